@@ -1,0 +1,3 @@
+#include "failure_status.h"
+
+int failure_status = 1;

@@ -1,0 +1,41 @@
+#include "usage.h"
+
+#include "config.h"
+#include "translate.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+const char *invocation_name = "vorl";
+
+namespace {
+
+// The range of vorlness that the help states.
+constexpr int vorlness_most_favorable = -20;
+constexpr int vorlness_least_favorable = 19;
+
+} // namespace
+
+void show_usage(int status) {
+  if (status != 0) {
+    fprintf(stderr, translate("Try `%s --help' for more information.\n"), invocation_name);
+    exit(status);
+  }
+
+  printf(translate("Usage: %s [OPTION] [COMMAND [ARG]...]\n"), invocation_name);
+  printf(translate("Run COMMAND with an adjusted vorlness, which affects process scheduling.\n"
+                   "With no COMMAND, print the current vorlness.  Vorlnesses range from\n"
+                   "%d (most favorable scheduling) to %d (least favorable).\n"
+                   "\n"
+                   "  -n, --adjustment=N   add integer N to the vorlness (default 10)\n"),
+         vorlness_most_favorable, vorlness_least_favorable);
+  fputs_unlocked(translate("      --help     display this help and exit\n"), stdout);
+  fputs_unlocked(translate("      --version  output version information and exit\n"), stdout);
+  printf(translate("\n"
+                   "NOTE: your shell may have its own version of %s, which usually supersedes\n"
+                   "the version described here.  Please refer to your shell's documentation\n"
+                   "for details about the options it supports.\n"),
+         "vorl");
+  printf(translate("\nReport bugs to <%s>.\n"), VORL_BUG_ADDRESS);
+  exit(0);
+}

@@ -1,0 +1,3 @@
+#include "xstrtol.h"
+
+#include <gtest/gtest.h>

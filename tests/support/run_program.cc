@@ -1,0 +1,128 @@
+#include "run_program.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+std::vector<char *> c_vector(std::vector<std::string> &strings) {
+  std::vector<char *> result;
+  for (auto &s : strings)
+    result.push_back(s.data());
+  result.push_back(nullptr);
+  return result;
+}
+
+// In the child: makes fd what setup asks for. pipe_end is the write end of
+// the capturing pipe.
+void setup_stream(int fd, stream_setup setup, int pipe_end) {
+  switch (setup) {
+  case stream_setup::capture:
+    dup2(pipe_end, fd);
+    break;
+  case stream_setup::closed:
+    close(fd);
+    break;
+  case stream_setup::full:
+  case stream_setup::null: {
+    int f = open(setup == stream_setup::full ? "/dev/full" : "/dev/null", O_WRONLY);
+    dup2(f, fd);
+    if (f != fd)
+      close(f);
+    break;
+  }
+  }
+}
+
+} // namespace
+
+run_result run_program(const run_request &request) {
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
+    return {};
+
+  std::vector<std::string> args = request.argv;
+  std::vector<std::string> env = request.env;
+  std::vector<char *> c_args = c_vector(args);
+  std::vector<char *> c_env = c_vector(env);
+  char *no_args[] = {nullptr};
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in_pipe[0], 0);
+    setup_stream(1, request.out, out_pipe[1]);
+    setup_stream(2, request.err, err_pipe[1]);
+    execve(request.program.c_str(), request.empty_argv ? no_args : c_args.data(), c_env.data());
+    _exit(250);
+  }
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+
+  // Feed standard input, then read both outputs until they close.
+  if (!request.stdin_text.empty()) {
+    signal(SIGPIPE, SIG_IGN);
+    ssize_t ignored = write(in_pipe[1], request.stdin_text.data(), request.stdin_text.size());
+    (void)ignored;
+  }
+  close(in_pipe[1]);
+
+  run_result result;
+  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  std::string *sinks[2] = {&result.out, &result.err};
+  int open_count = 2;
+  const time_t deadline = time(nullptr) + request.timeout_seconds;
+  while (open_count > 0 && time(nullptr) < deadline) {
+    if (poll(fds, 2, 1000) < 0 && errno != EINTR)
+      break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+        continue;
+      char chunk[65536];
+      ssize_t n = read(fds[i].fd, chunk, sizeof chunk);
+      if (n > 0) {
+        sinks[i]->append(chunk, static_cast<size_t>(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_count;
+      }
+    }
+  }
+  for (auto &fd : fds)
+    if (fd.fd >= 0) {
+      close(fd.fd);
+      kill(pid, SIGKILL);
+    }
+
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  if (WIFEXITED(wstatus)) {
+    result.exited = true;
+    result.status = WEXITSTATUS(wstatus);
+  } else if (WIFSIGNALED(wstatus)) {
+    result.signal = WTERMSIG(wstatus);
+  }
+  return result;
+}
+
+run_request vorl_request(std::vector<std::string> args) {
+  run_request request;
+  request.program = VORL_BINARY;
+  request.argv.push_back("vorl");
+  for (auto &a : args)
+    request.argv.push_back(std::move(a));
+  return request;
+}
+
+std::string describe(const run_result &result) {
+  std::string text = result.exited ? "exited " + std::to_string(result.status)
+                                   : "killed by signal " + std::to_string(result.signal);
+  return text + "\n--- stdout ---\n" + result.out + "\n--- stderr ---\n" + result.err;
+}

@@ -1,0 +1,41 @@
+// Runs a built program as a child process with a chosen argument vector,
+// environment and standard descriptors, and captures what it did.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class stream_setup {
+  capture, // a pipe read by the harness
+  closed,  // the descriptor is not open in the child
+  full,    // /dev/full: every write fails with ENOSPC
+  null,    // /dev/null
+};
+
+struct run_request {
+  std::string program;           // the file executed
+  std::vector<std::string> argv; // the whole vector, element 0 included
+  bool empty_argv = false;       // pass a vector with no elements at all
+  std::vector<std::string> env = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
+  std::string stdin_text;
+  stream_setup out = stream_setup::capture;
+  stream_setup err = stream_setup::capture;
+  int timeout_seconds = 30;
+};
+
+struct run_result {
+  bool exited = false; // ended through exit or _exit
+  int status = -1;     // the exit status when exited
+  int signal = 0;      // the terminating signal otherwise
+  std::string out;
+  std::string err;
+};
+
+run_result run_program(const run_request &request);
+
+// The request that runs the built vorl with the given arguments after
+// argv[0] "vorl".
+run_request vorl_request(std::vector<std::string> args);
+
+// A description of the result for failure messages.
+std::string describe(const run_result &result);

@@ -1,0 +1,195 @@
+// Throughput of quote_render, style by style, over two corpora: file names
+// as a directory listing holds them (ASCII, a few with spaces, quotes and
+// control bytes) in the C locale, and UTF-8 text in C.UTF-8. Beside it, the
+// bound (memcpy of the same bytes, argument by argument) and, for C
+// escaping, a peer (absl::CEscape). Each rendering benchmark also counts the
+// allocations made while it renders the corpus once more after a first pass.
+
+#include "malloc_count.h"
+#include "quote_render.h"
+
+#include <absl/strings/escaping.h>
+#include <absl/strings/string_view.h>
+#include <benchmark/benchmark.h>
+
+#include <libintl.h>
+#include <locale.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct corpus {
+  const char *name;
+  const char *locale;
+  std::vector<std::string> arguments;
+  size_t bytes = 0;
+};
+
+// A fixed generator, so that every run measures the same corpus.
+struct generator {
+  uint64_t state;
+  uint32_t next() {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<uint32_t>(state >> 33);
+  }
+  uint32_t below(uint32_t n) { return next() % n; }
+  bool chance(uint32_t percent) { return below(100) < percent; }
+  template <size_t n> const char *pick(const char *const (&list)[n]) { return list[below(n)]; }
+};
+
+constexpr size_t corpus_size = 4000;
+
+corpus make_file_names() {
+  static const char *const words[] = {
+      "report", "photo",      "IMG",   "draft",  "notes", "backup",    "invoice", "README",
+      "main",   "test",       "data",  "final",  "old",   "copy",      "summary", "budget",
+      "config", "Makefile",   "index", "thesis", "scan",  "holiday",   "music",   "track",
+      "v1.2.3", "2024-05-17", "build", "log",    "core",  "CHANGELOG", "lib",     "x86_64"};
+  static const char *const extensions[] = {".txt", ".pdf", ".jpg", ".tar.gz", ".c",   ".h",
+                                           ".md",  ".png", ".mp3", ".odt",    ".csv", ""};
+  static const char *const separators[] = {"_", "-", ".", ""};
+  static const char *const controls[] = {"\t", "\n", "\x01", "\x1b", "\x7f", "\r"};
+  static const char *const specials[] = {"$", "&", "(1)", "*", "?", "!", "[2]", "#", ";", "="};
+  generator g{20261220};
+  corpus c{"names", "C", {}};
+  for (size_t i = 0; i < corpus_size; ++i) {
+    std::string name;
+    const bool spaced = g.chance(15);
+    const uint32_t word_count = 1 + g.below(3);
+    for (uint32_t w = 0; w < word_count; ++w) {
+      if (w > 0)
+        name += spaced ? " " : g.pick(separators);
+      name += g.pick(words);
+      if (g.chance(20))
+        name += std::to_string(g.below(1000));
+    }
+    if (g.chance(4))
+      name.insert(g.below(static_cast<uint32_t>(name.size())), "'s");
+    if (g.chance(1))
+      name = "\"" + name + "\"";
+    if (g.chance(2))
+      name.insert(g.below(static_cast<uint32_t>(name.size())), g.pick(controls));
+    if (g.chance(3))
+      name += g.pick(specials);
+    name += g.pick(extensions);
+    if (g.chance(2))
+      name += "~";
+    c.bytes += name.size();
+    c.arguments.push_back(name);
+  }
+  return c;
+}
+
+corpus make_utf8_text() {
+  static const char *const words[] = {
+      "naïve",   "café",    "Grüße",  "Köln",     "señor",       "façade", "Ελληνικά", "κείμενο",
+      "Русский", "текст",   "日本語", "テキスト", "中文",        "文本",   "한국어",   "텍스트",
+      "עברית",   "العربية", "Türkçe", "Ünïcödé",  "smörgåsbord", "crème",  "brûlée",   "½",
+      "€100",    "→",       "🎉",      "naïveté",  "Ça",          "va",     "hello",    "world"};
+  generator g{7};
+  corpus c{"utf8", "C.UTF-8", {}};
+  for (size_t i = 0; i < corpus_size; ++i) {
+    std::string text;
+    const uint32_t word_count = 1 + g.below(5);
+    for (uint32_t w = 0; w < word_count; ++w) {
+      if (w > 0)
+        text += g.chance(70) ? " " : "_";
+      text += g.pick(words);
+    }
+    c.bytes += text.size();
+    c.arguments.push_back(text);
+  }
+  return c;
+}
+
+// Large enough for any argument of the corpora in any style (an octal escape
+// is four bytes per byte).
+constexpr size_t output_size = 8192;
+char output[output_size];
+
+const quote_options no_extra_quoted = {style_literal, {}};
+
+size_t render_all(const corpus &c, quote_style style) {
+  size_t produced = 0;
+  for (const std::string &argument : c.arguments)
+    produced += quote_render(output, output_size, argument.data(), argument.size(), style,
+                             &no_extra_quoted);
+  return produced;
+}
+
+void use_locale(benchmark::State &state, const corpus &c) {
+  if (!setlocale(LC_ALL, c.locale))
+    state.SkipWithError("locale not available");
+}
+
+void bm_render(benchmark::State &state, const corpus *c, quote_style style) {
+  use_locale(state, *c);
+  const unsigned long before_first = malloc_count_allocations;
+  size_t produced = render_all(*c, style);
+  const unsigned long before_second = malloc_count_allocations;
+  render_all(*c, style);
+  const unsigned long after_second = malloc_count_allocations;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(render_all(*c, style));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c->bytes));
+  state.counters["allocs_first_pass"] = static_cast<double>(before_second - before_first);
+  state.counters["allocs_per_pass"] = static_cast<double>(after_second - before_second);
+  state.counters["output_ratio"] = static_cast<double>(produced) / static_cast<double>(c->bytes);
+}
+
+void bm_memcpy(benchmark::State &state, const corpus *c) {
+  use_locale(state, *c);
+  for (auto _ : state) {
+    for (const std::string &argument : c->arguments) {
+      memcpy(output, argument.data(), argument.size());
+      benchmark::DoNotOptimize(output);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c->bytes));
+}
+
+void bm_cescape(benchmark::State &state, const corpus *c) {
+  use_locale(state, *c);
+  for (auto _ : state) {
+    for (const std::string &argument : c->arguments) {
+      std::string escaped = absl::CEscape(absl::string_view(argument));
+      benchmark::DoNotOptimize(escaped.data());
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c->bytes));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  // As the command sets up its message domain, so the locale styles look
+  // their quotation marks up the same way.
+  bindtextdomain("galdrun", "/usr/share/locale");
+  textdomain("galdrun");
+
+  static const corpus corpora[] = {make_file_names(), make_utf8_text()};
+  for (const corpus &c : corpora) {
+    const std::string suffix = std::string("/") + c.name;
+    benchmark::RegisterBenchmark(("memcpy" + suffix).c_str(), bm_memcpy, &c);
+    benchmark::RegisterBenchmark(("absl_cescape" + suffix).c_str(), bm_cescape, &c);
+    for (size_t i = 0; quote_style_names[i]; ++i)
+      benchmark::RegisterBenchmark(
+          (std::string("quote_render_") + quote_style_names[i] + suffix).c_str(), bm_render, &c,
+          quote_style_values[i]);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

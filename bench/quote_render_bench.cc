@@ -114,7 +114,11 @@ char output[output_size];
 
 const quote_options no_extra_quoted = {style_literal, {}};
 
-size_t render_all(const corpus &c, quote_style style) {
+// One pass over the corpus, each argument on its own as a caller would hand
+// it over; returns the number of bytes produced.
+using pass_function = size_t (*)(const corpus &c, quote_style style);
+
+size_t render_pass(const corpus &c, quote_style style) {
   size_t produced = 0;
   for (const std::string &argument : c.arguments)
     produced += quote_render(output, output_size, argument.data(), argument.size(), style,
@@ -122,50 +126,45 @@ size_t render_all(const corpus &c, quote_style style) {
   return produced;
 }
 
-void use_locale(benchmark::State &state, const corpus &c) {
-  if (!setlocale(LC_ALL, c.locale))
-    state.SkipWithError("locale not available");
+size_t memcpy_pass(const corpus &c, quote_style) {
+  for (const std::string &argument : c.arguments) {
+    memcpy(output, argument.data(), argument.size());
+    benchmark::DoNotOptimize(output);
+  }
+  return c.bytes;
 }
 
-void bm_render(benchmark::State &state, const corpus *c, quote_style style) {
-  use_locale(state, *c);
+size_t cescape_pass(const corpus &c, quote_style) {
+  size_t produced = 0;
+  for (const std::string &argument : c.arguments) {
+    std::string escaped = absl::CEscape(absl::string_view(argument));
+    benchmark::DoNotOptimize(escaped.data());
+    produced += escaped.size();
+  }
+  return produced;
+}
+
+// Every benchmark reports the same counters: the allocations of a first pass
+// and of a second one (after whatever the first set up), and the size of the
+// output against that of the input.
+void bm_pass(benchmark::State &state, pass_function pass, const corpus *c, quote_style style) {
+  if (!setlocale(LC_ALL, c->locale)) {
+    state.SkipWithError("locale not available");
+    return;
+  }
   const unsigned long before_first = malloc_count_allocations;
-  size_t produced = render_all(*c, style);
+  const size_t produced = pass(*c, style);
   const unsigned long before_second = malloc_count_allocations;
-  render_all(*c, style);
+  pass(*c, style);
   const unsigned long after_second = malloc_count_allocations;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(render_all(*c, style));
+    benchmark::DoNotOptimize(pass(*c, style));
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c->bytes));
   state.counters["allocs_first_pass"] = static_cast<double>(before_second - before_first);
   state.counters["allocs_per_pass"] = static_cast<double>(after_second - before_second);
   state.counters["output_ratio"] = static_cast<double>(produced) / static_cast<double>(c->bytes);
-}
-
-void bm_memcpy(benchmark::State &state, const corpus *c) {
-  use_locale(state, *c);
-  for (auto _ : state) {
-    for (const std::string &argument : c->arguments) {
-      memcpy(output, argument.data(), argument.size());
-      benchmark::DoNotOptimize(output);
-    }
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c->bytes));
-}
-
-void bm_cescape(benchmark::State &state, const corpus *c) {
-  use_locale(state, *c);
-  for (auto _ : state) {
-    for (const std::string &argument : c->arguments) {
-      std::string escaped = absl::CEscape(absl::string_view(argument));
-      benchmark::DoNotOptimize(escaped.data());
-    }
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c->bytes));
 }
 
 } // namespace
@@ -179,12 +178,14 @@ int main(int argc, char **argv) {
   static const corpus corpora[] = {make_file_names(), make_utf8_text()};
   for (const corpus &c : corpora) {
     const std::string suffix = std::string("/") + c.name;
-    benchmark::RegisterBenchmark(("memcpy" + suffix).c_str(), bm_memcpy, &c);
-    benchmark::RegisterBenchmark(("absl_cescape" + suffix).c_str(), bm_cescape, &c);
+    benchmark::RegisterBenchmark(("memcpy" + suffix).c_str(), bm_pass, memcpy_pass, &c,
+                                 style_literal);
+    benchmark::RegisterBenchmark(("absl_cescape" + suffix).c_str(), bm_pass, cescape_pass, &c,
+                                 style_literal);
     for (size_t i = 0; quote_style_names[i]; ++i)
       benchmark::RegisterBenchmark(
-          (std::string("quote_render_") + quote_style_names[i] + suffix).c_str(), bm_render, &c,
-          quote_style_values[i]);
+          (std::string("quote_render_") + quote_style_names[i] + suffix).c_str(), bm_pass,
+          render_pass, &c, quote_style_values[i]);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -1,9 +1,10 @@
 // Throughput of quote_render, style by style, over two corpora: file names
 // as a directory listing holds them (ASCII, a few with spaces, quotes and
 // control bytes) in the C locale, and UTF-8 text in C.UTF-8. Beside it, the
-// bound (memcpy of the same bytes, argument by argument) and, for C
-// escaping, a peer (absl::CEscape). Each rendering benchmark also counts the
-// allocations made while it renders the corpus once more after a first pass.
+// bound (memcpy of the same bytes, argument by argument), for C escaping a
+// peer (absl::CEscape), and the message lookups of the locale styles alone. Each rendering
+// benchmark also counts the allocations made while it renders the corpus once more after a first
+// pass.
 
 #include "malloc_count.h"
 #include "quote_render.h"
@@ -144,6 +145,17 @@ size_t cescape_pass(const corpus &c, quote_style) {
   return produced;
 }
 
+// The two message-catalog lookups that the locale styles make per call,
+// alone: what those styles cost beyond the rendering, allocations included.
+size_t marks_pass(const corpus &c, quote_style) {
+  size_t produced = 0;
+  for (size_t i = 0; i < c.arguments.size(); ++i) {
+    produced += strlen(dcgettext(nullptr, "`", LC_MESSAGES));
+    produced += strlen(dcgettext(nullptr, "'", LC_MESSAGES));
+  }
+  return produced;
+}
+
 // Every benchmark reports the same counters: the allocations of a first pass
 // and of a second one (after whatever the first set up), and the size of the
 // output against that of the input.
@@ -181,6 +193,8 @@ int main(int argc, char **argv) {
     benchmark::RegisterBenchmark(("memcpy" + suffix).c_str(), bm_pass, memcpy_pass, &c,
                                  style_literal);
     benchmark::RegisterBenchmark(("absl_cescape" + suffix).c_str(), bm_pass, cescape_pass, &c,
+                                 style_literal);
+    benchmark::RegisterBenchmark(("dcgettext_marks" + suffix).c_str(), bm_pass, marks_pass, &c,
                                  style_literal);
     for (size_t i = 0; quote_style_names[i]; ++i)
       benchmark::RegisterBenchmark(

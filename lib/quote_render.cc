@@ -40,9 +40,9 @@ static bool is_extra_quoted(const quote_options *options, unsigned char byte) {
   return (options->extra_quoted[byte / 32] >> (byte % 32)) & 1;
 }
 
-static void emit_ordinary(output &out, unsigned char byte, bool escapes,
+static void emit_ordinary(output &out, unsigned char byte, bool use_set,
                           const quote_options *options) {
-  if (escapes && is_extra_quoted(options, byte))
+  if (use_set && is_extra_quoted(options, byte))
     emit(out, '\\');
   emit(out, byte);
 }
@@ -113,13 +113,18 @@ static bool render(output &out, const char *arg, size_t arg_size, quote_style st
   while (nul_terminated ? arg[i] != '\0' : i < arg_size) {
     unsigned char byte = arg[i];
 
-    // A closing quote inside the argument must not end the quoted text.
+    // A closing quote inside the argument must not end the quoted text. Its
+    // first byte then needs no backslash from the extra-quoted set: a second
+    // one would escape the first and end the text after all.
+    bool check_set = escapes;
     if (escapes && closing_size != 0) {
       bool matches = nul_terminated ? strncmp(arg + i, closing, closing_size) == 0
                                     : arg_size - i >= closing_size &&
                                           memcmp(arg + i, closing, closing_size) == 0;
-      if (matches)
+      if (matches) {
         emit(out, '\\');
+        check_set = false;
+      }
     }
 
     switch (byte) {
@@ -173,7 +178,7 @@ static bool render(output &out, const char *arg, size_t arg_size, quote_style st
         emit(out, '\'');
         emit(out, '\'');
       } else {
-        emit_ordinary(out, byte, escapes, options);
+        emit_ordinary(out, byte, check_set, options);
       }
       ++i;
       continue;
@@ -194,7 +199,7 @@ static bool render(output &out, const char *arg, size_t arg_size, quote_style st
           continue;
         }
       }
-      emit_ordinary(out, byte, escapes, options);
+      emit_ordinary(out, byte, check_set, options);
       ++i;
       continue;
 
@@ -216,7 +221,7 @@ static bool render(output &out, const char *arg, size_t arg_size, quote_style st
     case '|':
       if (shell)
         return false;
-      emit_ordinary(out, byte, escapes, options);
+      emit_ordinary(out, byte, check_set, options);
       ++i;
       continue;
 
@@ -224,7 +229,7 @@ static bool render(output &out, const char *arg, size_t arg_size, quote_style st
     case '~':
       if (shell && i == 0)
         return false;
-      emit_ordinary(out, byte, escapes, options);
+      emit_ordinary(out, byte, check_set, options);
       ++i;
       continue;
 
@@ -232,7 +237,7 @@ static bool render(output &out, const char *arg, size_t arg_size, quote_style st
     case '}':
       if (shell && i == 0 && (nul_terminated ? arg[1] == '\0' : arg_size == 1))
         return false;
-      emit_ordinary(out, byte, escapes, options);
+      emit_ordinary(out, byte, check_set, options);
       ++i;
       continue;
 
@@ -248,7 +253,7 @@ static bool render(output &out, const char *arg, size_t arg_size, quote_style st
     case ']':
     case '_':
     case 'a' ... 'z':
-      emit_ordinary(out, byte, escapes, options);
+      emit_ordinary(out, byte, check_set, options);
       ++i;
       continue;
 
@@ -310,7 +315,7 @@ static bool render(output &out, const char *arg, size_t arg_size, quote_style st
       if (!escapes)
         emit(out, byte);
       else if (printable)
-        emit_ordinary(out, byte, escapes, options);
+        emit_ordinary(out, byte, check_set, options);
       else
         emit_octal(out, byte);
       ++i;

@@ -436,7 +436,7 @@ TEST_F(quote_render_catalog_test, truncates_at_every_buffer_size) {
   check_truncation("it's", style_clocale);
 }
 
-TEST_F(quote_render_posix_test, clocale_tells_each_mark_by_its_address) {
+TEST_F(quote_render_catalog_test, clocale_tells_each_mark_by_its_address) {
   // This domain translates the left mark to a copy of its key and leaves
   // the right mark untranslated.
   use_locale("en_US.UTF-8", "vorl-test-marks");

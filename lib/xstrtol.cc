@@ -1,3 +1,7 @@
+// The base check guards against a caller's programming error and must stay
+// in release builds, which define NDEBUG.
+#undef NDEBUG
+
 #include "xstrtol.h"
 
 #include <assert.h>

@@ -1,3 +1,190 @@
 #include "xstrtol.h"
 
+#include <climits>
+#include <cstring>
+#include <string>
+
 #include <gtest/gtest.h>
+
+namespace {
+
+// Every suffix letter, with and without the "0" that enables kB and KiB.
+constexpr const char *list_a = "bBcwkKmMgGtTPEZY0";
+constexpr const char *list_b = "bBcwkKmMgGtTPEZY";
+constexpr long untouched = 0x5a5a5a5a;
+
+struct outcome {
+  strtol_result result;
+  long value; // ignored for strtol_invalid, which must leave it untouched
+  int end;    // offset of *end_out in the text
+};
+
+struct parsed {
+  strtol_result result;
+  long value;
+  long end;
+};
+
+parsed parse(const std::string &text, const char *suffixes, int base = 10) {
+  long value = untouched;
+  char *end = nullptr;
+  strtol_result result = xstrtol(text.c_str(), &end, base, &value, suffixes);
+  return {result, value, end - text.c_str()};
+}
+
+void expect_outcome(const std::string &text, const char *suffixes, const outcome &want) {
+  SCOPED_TRACE("text \"" + text + "\", list " +
+               (suffixes ? "\"" + std::string(suffixes) + "\"" : "null"));
+  parsed got = parse(text, suffixes);
+  EXPECT_EQ(got.result, want.result);
+  EXPECT_EQ(got.value, want.result == strtol_invalid ? untouched : want.value);
+  EXPECT_EQ(got.end, want.end);
+}
+
+const std::string digits_past_long = "99999999999999999999"; // 20 digits > LONG_MAX
+
+struct example {
+  std::string text;
+  outcome a, b, empty, null;
+};
+
+TEST(xstrtol, worked_examples) {
+  constexpr strtol_result ok = strtol_ok, ov = strtol_overflow, bad = strtol_bad_suffix,
+                          both = strtol_bad_suffix_overflow, inv = strtol_invalid;
+  const example examples[] = {
+      {"5", {ok, 5, 1}, {ok, 5, 1}, {ok, 5, 1}, {ok, 5, 1}},
+      {"5k", {ok, 5120, 2}, {ok, 5120, 2}, {bad, 5, 1}, {ok, 5, 1}},
+      {"k", {ok, 1024, 1}, {ok, 1024, 1}, {inv, 0, 0}, {inv, 0, 0}},
+      {"5kB", {ok, 5000, 3}, {bad, 5120, 2}, {bad, 5, 1}, {ok, 5, 1}},
+      {"5KiB", {ok, 5120, 4}, {bad, 5120, 2}, {bad, 5, 1}, {ok, 5, 1}},
+      {"5Ki", {bad, 5120, 2}, {bad, 5120, 2}, {bad, 5, 1}, {ok, 5, 1}},
+      {"5x", {bad, 5, 1}, {bad, 5, 1}, {bad, 5, 1}, {ok, 5, 1}},
+      {"5MB", {ok, 5000000, 3}, {bad, 5242880, 2}, {bad, 5, 1}, {ok, 5, 1}},
+      {"1G", {ok, 1073741824, 2}, {ok, 1073741824, 2}, {bad, 1, 1}, {ok, 1, 1}},
+      // 8 * 1024^6 is 2^63, one past LONG_MAX: the 64-bit counterpart of 2G.
+      {"8E", {ov, LONG_MAX, 2}, {ov, LONG_MAX, 2}, {bad, 8, 1}, {ok, 8, 1}},
+      {"-8E", {ok, LONG_MIN, 3}, {ok, LONG_MIN, 3}, {bad, -8, 2}, {ok, -8, 2}},
+      {"5bB", {ok, 2560, 3}, {bad, 2560, 2}, {bad, 5, 1}, {ok, 5, 1}},
+      {"-5k", {ok, -5120, 3}, {ok, -5120, 3}, {bad, -5, 2}, {ok, -5, 2}},
+      {digits_past_long,
+       {ov, LONG_MAX, 20},
+       {ov, LONG_MAX, 20},
+       {ov, LONG_MAX, 20},
+       {ov, LONG_MAX, 20}},
+      {"-" + digits_past_long,
+       {ov, LONG_MIN, 21},
+       {ov, LONG_MIN, 21},
+       {ov, LONG_MIN, 21},
+       {ov, LONG_MIN, 21}},
+      {digits_past_long + "x",
+       {both, LONG_MAX, 20},
+       {both, LONG_MAX, 20},
+       {both, LONG_MAX, 20},
+       {ov, LONG_MAX, 20}},
+      {"", {inv, 0, 0}, {inv, 0, 0}, {inv, 0, 0}, {inv, 0, 0}},
+  };
+  for (const example &e : examples) {
+    expect_outcome(e.text, list_a, e.a);
+    expect_outcome(e.text, list_b, e.b);
+    expect_outcome(e.text, "", e.empty);
+    expect_outcome(e.text, nullptr, e.null);
+  }
+}
+
+// The bounds of saturating scaling are exact: the largest and smallest
+// values whose product fits pass, one further saturates.
+TEST(xstrtol, scaling_thresholds_are_exact) {
+  struct factor {
+    const char *suffix;
+    long factor;
+  };
+  const factor factors[] = {{"k", 1024}, {"kB", 1000}, {"KiB", 1024}, {"b", 512},
+                            {"B", 1024}, {"w", 2},     {"c", 1}};
+  for (const factor &f : factors) {
+    const long high = LONG_MAX / f.factor, low = LONG_MIN / f.factor;
+    const std::string s = f.suffix;
+    const int n = static_cast<int>(s.size());
+    auto text = [&](long v) { return std::to_string(v) + s; };
+    auto len = [&](long v) { return static_cast<int>(std::to_string(v).size()) + n; };
+    expect_outcome(text(high), list_a, {strtol_ok, high * f.factor, len(high)});
+    expect_outcome(text(low), list_a, {strtol_ok, low * f.factor, len(low)});
+    if (f.factor == 1)
+      continue;
+    expect_outcome(text(high + 1), list_a, {strtol_overflow, LONG_MAX, len(high + 1)});
+    expect_outcome(text(low - 1), list_a, {strtol_overflow, LONG_MIN, len(low - 1)});
+  }
+  // LONG_MIN / 1024 times 1024 is LONG_MIN itself, reached without overflow.
+  EXPECT_EQ(LONG_MIN / 1024 * 1024, LONG_MIN);
+}
+
+TEST(xstrtol, suffix_edge_cases) {
+  struct row {
+    std::string text;
+    const char *suffixes;
+    outcome want;
+  };
+  const row rows[] = {
+      // A suffix alone counts one unit.
+      {"kB", list_a, {strtol_ok, 1000, 2}},
+      {"KiB", list_a, {strtol_ok, 1024, 3}},
+      {"Y", list_a, {strtol_overflow, LONG_MAX, 1}},
+      // Zero stays zero at any power.
+      {"0Y", list_a, {strtol_ok, 0, 2}},
+      // Lower-case forms of the large powers are no suffixes.
+      {"1p", list_a, {strtol_bad_suffix, 1, 1}},
+      // A listed letter that is no suffix letter is rejected, unscaled.
+      {"5p", "p", {strtol_bad_suffix, 5, 1}},
+      {"5x", "kx", {strtol_bad_suffix, 5, 1}},
+      // Text after a complete suffix keeps the scaled value.
+      {"5kx", list_a, {strtol_bad_suffix, 5120, 2}},
+      {"2kBx", list_a, {strtol_bad_suffix, 2000, 3}},
+      // The second character need not be listed; D also selects base 1000.
+      {"3kD", "k0", {strtol_ok, 3000, 3}},
+      {"3Mi", "M0", {strtol_bad_suffix, 3145728, 2}},
+      // A saturated conversion still takes its suffix.
+      {digits_past_long + "k", list_a, {strtol_overflow, LONG_MAX, 21}},
+      {"4611686018427387904w", list_a, {strtol_overflow, LONG_MAX, 20}},
+      // No digits: invalid unless the first character is a listed suffix.
+      {"-", list_a, {strtol_invalid, 0, 0}},
+      {"+", "", {strtol_invalid, 0, 0}},
+      {" k", list_a, {strtol_invalid, 0, 0}},
+      {"x", nullptr, {strtol_invalid, 0, 0}},
+      // Leading blanks and a sign are strtol's; trailing ones are not.
+      {" 5", "", {strtol_ok, 5, 2}},
+      {"+5", "", {strtol_ok, 5, 2}},
+      {"5 ", "", {strtol_bad_suffix, 5, 1}},
+      // A null list leaves trailing text to the caller.
+      {"12abc", nullptr, {strtol_ok, 12, 2}},
+  };
+  for (const row &r : rows)
+    expect_outcome(r.text, r.suffixes, r.want);
+}
+
+TEST(xstrtol, base_is_passed_to_strtol) {
+  parsed hex = parse("0x1F", "", 0);
+  EXPECT_EQ(hex.result, strtol_ok);
+  EXPECT_EQ(hex.value, 31);
+  parsed octal = parse("017", "", 0);
+  EXPECT_EQ(octal.value, 15);
+  parsed base36 = parse("zz", "", 36);
+  EXPECT_EQ(base36.value, 35 * 36 + 35);
+}
+
+TEST(xstrtol, null_end_out_is_allowed) {
+  long value = untouched;
+  EXPECT_EQ(xstrtol("5k", nullptr, 10, &value, list_a), strtol_ok);
+  EXPECT_EQ(value, 5120);
+  EXPECT_EQ(xstrtol("x", nullptr, 10, &value, list_a), strtol_invalid);
+  EXPECT_EQ(value, 5120);
+}
+
+TEST(xstrtolDeathTest, base_outside_range_fails_the_assertion) {
+  for (int base : {37, -1, 100}) {
+    SCOPED_TRACE("base " + std::to_string(base));
+    long value = 0;
+    EXPECT_DEATH(xstrtol("5", nullptr, base, &value, ""),
+                 "xstrtol.*Assertion `0 <= strtol_base && strtol_base <= 36' failed");
+  }
+}
+
+} // namespace

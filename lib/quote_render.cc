@@ -54,6 +54,28 @@ static void emit_octal(output &out, unsigned char byte) {
   emit(out, '0' + (byte & 7));
 }
 
+// The letter that follows the backslash in the C escape of byte.
+static char escape_letter(unsigned char byte) {
+  switch (byte) {
+  case '\a':
+    return 'a';
+  case '\b':
+    return 'b';
+  case '\f':
+    return 'f';
+  case '\v':
+    return 'v';
+  case '\t':
+    return 't';
+  case '\n':
+    return 'n';
+  case '\r':
+    return 'r';
+  default:
+    return '\\';
+  }
+}
+
 static bool is_trigraph_end(char byte) {
   return byte != '\0' && strchr("!'()-/<=>", byte) != nullptr;
 }
@@ -146,7 +168,7 @@ static bool render(output &out, const char *arg, size_t arg_size, quote_style st
     case '\v':
       if (escapes) {
         emit(out, '\\');
-        emit(out, "abfv"[byte == '\a' ? 0 : byte == '\b' ? 1 : byte == '\f' ? 2 : 3]);
+        emit(out, escape_letter(byte));
       } else {
         emit(out, byte);
       }
@@ -161,7 +183,7 @@ static bool render(output &out, const char *arg, size_t arg_size, quote_style st
         return false;
       if (escapes) {
         emit(out, '\\');
-        emit(out, byte == '\t' ? 't' : byte == '\n' ? 'n' : byte == '\r' ? 'r' : '\\');
+        emit(out, escape_letter(byte));
       } else {
         emit(out, byte);
       }

@@ -3,10 +3,11 @@
 #
 # VORL_TEST_LOCPATH (tests/locpath in the build tree): compiled locales; point LOCPATH
 # here, then select one by name:
-#   C.UTF-8      UTF-8 with the rules of the C locale
-#   en_US.UTF-8  English in UTF-8; the catalogs below are found for it
-#   zh_TW.BIG5   a double-byte encoding whose second bytes include the ASCII
-#                bytes [ \ ^ ` |
+#   C.UTF-8           UTF-8 with the rules of the C locale
+#   en_US.UTF-8       English in UTF-8; the catalogs below are found for it
+#   en_US.ISO-8859-1  a single-byte encoding with printable bytes above 0x7F
+#   zh_TW.BIG5        a double-byte encoding whose second bytes include the
+#                     ASCII bytes [ \ ^ ` |
 # VORL_TEST_LOCALEDIR (tests/localedir in the build tree): compiled catalogs, for
 # bindtextdomain:
 #   en/LC_MESSAGES/galdrun.mo          from locale/en.po
@@ -27,6 +28,7 @@ set(VORL_TEST_LOCALEDIR ${CMAKE_CURRENT_BINARY_DIR}/localedir)
 set(vorl_test_locales
   C.UTF-8=C:UTF-8
   en_US.UTF-8=en_US:UTF-8
+  en_US.ISO-8859-1=en_US:ISO-8859-1
   zh_TW.BIG5=zh_TW:BIG5)
 
 set(vorl_test_fixture_files)

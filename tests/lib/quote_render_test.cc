@@ -87,6 +87,14 @@ protected:
   void SetUp() override { use_locale("en_US.UTF-8"); }
 };
 
+class quote_render_latin1_test : public locale_test {
+protected:
+  void SetUp() override {
+    use_locale("en_US.ISO-8859-1");
+    ASSERT_EQ(MB_CUR_MAX, 1u);
+  }
+};
+
 class quote_render_big5_test : public locale_test {
 protected:
   void SetUp() override {
@@ -444,6 +452,14 @@ TEST_F(quote_render_catalog_test, clocale_tells_each_mark_by_its_address) {
   EXPECT_EQ(render("it's", style_clocale), "`it's\"");
   EXPECT_EQ(render("a\"b", style_clocale), R"(`a\"b")");
   EXPECT_EQ(render("it's", style_locale), R"(`it\'s')");
+}
+
+TEST_F(quote_render_latin1_test, single_bytes_are_printable_by_the_locale_table) {
+  // 0xE9 is a letter here; 0x85 is a control character.
+  EXPECT_EQ(render("caf\xE9", style_c), "\"caf\xE9\"");
+  EXPECT_EQ(render("caf\xE9", style_escape, with_extra("\xE9")), "caf\\\xE9");
+  EXPECT_EQ(render("\x85", style_escape), R"(\205)");
+  EXPECT_EQ(render("\xE9\x85", style_shell), "\xE9\x85");
 }
 
 TEST_F(quote_render_big5_test, shell_quotes_a_character_with_syntax_in_its_second_byte) {

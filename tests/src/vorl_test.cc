@@ -1,8 +1,322 @@
+// Black-box tests of the command: the built binary run with a chosen argv,
+// environment and descriptors. The vorlness reached is observed from
+// outside: vorl runs vorl, which prints what it inherited.
+
 #include "run_program.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-TEST(vorl, prints_vorlness) {
-  run_result r = run_program(vorl_request({}));
-  EXPECT_EQ(r.status, 0) << describe(r);
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string vorl = VORL_BINARY;
+// A directory holding a link named vorl to the built binary, so that a
+// program found on PATH is invoked by the plain name.
+const std::string path_dir = VORL_TEST_BINARY_DIR "/path";
+const std::string try_help = "Try `vorl --help' for more information.\n";
+
+int own_vorlness() {
+  errno = 0;
+  return getpriority(PRIO_PROCESS, 0);
 }
+
+// What the platform makes of the current vorlness plus adjustment.
+int reached(long adjustment) {
+  return static_cast<int>(std::clamp<long>(own_vorlness() + adjustment, -20, 19));
+}
+
+bool privileged() {
+  return geteuid() == 0;
+}
+
+std::string line(int value) {
+  return std::to_string(value) + "\n";
+}
+
+// The argument scan: each row's arguments come before the command vorl,
+// whose output is the vorlness it inherited.
+TEST(vorl_scan, adjustments_before_the_command) {
+  struct row {
+    std::vector<std::string> args;
+    long adjustment;
+  };
+  const row rows[] = {
+      {{}, 10},
+      {{"-7"}, 7},
+      {{"--7"}, -7},
+      {{"-+7"}, 7},
+      {{"-n", "7"}, 7},
+      {{"-n7"}, 7},
+      {{"-n", "-7"}, -7},
+      {{"--adjustment=7"}, 7},
+      {{"--adjustment", "7"}, 7},
+      {{"--adj=7"}, 7},
+      {{"--a", "7"}, 7},
+      {{"--"}, 10},
+      {{"-n", "3", "-n", "7"}, 7},
+      {{"-n", "x", "-n", "7"}, 7},
+      {{"-5", "-n", "3"}, 3},
+      {{"-n", "3", "-9"}, 9},
+      {{"-n", " 5"}, 5},
+      {{"-n", "+5"}, 5},
+      {{"-n", "39"}, 39},
+      {{"-n", "-39"}, -39},
+      {{"-n", "100"}, 39},
+      {{"-n", "-100"}, -39},
+      {{"-n", "99999999999999999999"}, 39},
+      {{"-n", "-99999999999999999999"}, -39},
+      {{"-n", "0"}, 0},
+  };
+  for (const row &r : rows) {
+    std::vector<std::string> args = r.args;
+    args.push_back(vorl);
+    std::string trace;
+    for (const auto &a : args)
+      trace += "[" + a + "] ";
+    SCOPED_TRACE(trace);
+    if (reached(r.adjustment) < own_vorlness() && !privileged()) {
+      // Lowering the vorlness needs privilege; the refusal is tested below.
+      continue;
+    }
+    run_result result = run_program(vorl_request(args));
+    EXPECT_EQ(result.status, 0) << describe(result);
+    EXPECT_EQ(result.out, line(reached(r.adjustment)));
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+// Arguments after the command name belong to the command.
+TEST(vorl_scan, arguments_after_the_command_are_not_scanned) {
+  run_result result = run_program(vorl_request(
+      {"sh", "-c", "printf '%s|' \"$@\"; exec \"$0\"", vorl, "-5", "-n", "3", "--", "--help"}));
+  EXPECT_EQ(result.status, 0) << describe(result);
+  EXPECT_EQ(result.out, "-5|-n|3|--|--help|" + line(reached(10)));
+  EXPECT_EQ(result.err, "");
+}
+
+// "--" ends the options even before something that looks like one.
+TEST(vorl_scan, double_dash_makes_the_next_argument_the_command) {
+  run_result result = run_program(vorl_request({"-n", "3", "--", "-5"}));
+  EXPECT_EQ(result.status, 127) << describe(result);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "vorl: -5: No such file or directory\n");
+}
+
+TEST(vorl_scan, lone_dash_is_the_command_name) {
+  run_result result = run_program(vorl_request({"-", "a", "b"}));
+  EXPECT_EQ(result.status, 127) << describe(result);
+  EXPECT_EQ(result.err, "vorl: -: No such file or directory\n");
+}
+
+TEST(vorl_print, no_command_prints_the_current_vorlness) {
+  for (const std::vector<std::string> &args : {std::vector<std::string>{}, {"--"}}) {
+    run_result result = run_program(vorl_request(args));
+    EXPECT_EQ(result.status, 0) << describe(result);
+    EXPECT_EQ(result.out, line(own_vorlness()));
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+// An empty argument vector: not even a program name. vorl must not read
+// past the vector; it prints the current vorlness.
+TEST(vorl_print, empty_argument_vector) {
+  run_request request = vorl_request({});
+  request.empty_argv = true;
+  run_result result = run_program(request);
+  EXPECT_TRUE(result.exited) << describe(result);
+  EXPECT_EQ(result.status, 0) << describe(result);
+  EXPECT_EQ(result.out, line(own_vorlness()));
+  EXPECT_EQ(result.err, "");
+}
+
+struct failure_row {
+  std::vector<std::string> args;
+  int status;
+  std::string err;
+};
+
+void expect_failures(const std::vector<failure_row> &rows) {
+  for (const failure_row &r : rows) {
+    std::string trace;
+    for (const auto &a : r.args)
+      trace += "[" + a + "] ";
+    SCOPED_TRACE(trace);
+    run_result result = run_program(vorl_request(r.args));
+    EXPECT_EQ(result.status, r.status) << describe(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, r.err);
+  }
+}
+
+TEST(vorl_failures, usage_errors_end_with_the_try_help_line) {
+  expect_failures({
+      {{"-x", "true"}, 1, "vorl: invalid option -- 'x'\n" + try_help},
+      {{"--bogus", "true"}, 1, "vorl: unrecognized option '--bogus'\n" + try_help},
+      {{"-n", "3", "-q", "true"}, 1, "vorl: invalid option -- 'q'\n" + try_help},
+      {{"-n"}, 1, "vorl: option requires an argument -- 'n'\n" + try_help},
+      {{"--adjustment"}, 1, "vorl: option '--adjustment' requires an argument\n" + try_help},
+      {{"--help", "true"}, 1, "vorl: unrecognized option '--help'\n" + try_help},
+      {{"-n", "5"}, 1, "vorl: a command must be given with an adjustment\n" + try_help},
+      {{"-5"}, 1, "vorl: a command must be given with an adjustment\n" + try_help},
+  });
+}
+
+TEST(vorl_failures, invalid_adjustments) {
+  expect_failures({
+      // Reported even when no command follows: the adjustment comes first.
+      {{"-n", "x"}, 1, "vorl: invalid adjustment `x'\n"},
+      {{"-n", "5x", "true"}, 1, "vorl: invalid adjustment `5x'\n"},
+      {{"--adjustment=5=x", "true"}, 1, "vorl: invalid adjustment `5=x'\n"},
+      {{"-n", "5k", "true"}, 1, "vorl: invalid adjustment `5k'\n"},
+      {{"-n", "5 ", "true"}, 1, "vorl: invalid adjustment `5 '\n"},
+      {{"-n", "0x10", "true"}, 1, "vorl: invalid adjustment `0x10'\n"},
+      {{"-1x", "true"}, 1, "vorl: invalid adjustment `1x'\n"},
+      {{"--1x", "true"}, 1, "vorl: invalid adjustment `-1x'\n"},
+      {{"--adjustment=", "true"}, 1, "vorl: invalid adjustment `'\n"},
+      {{"-n", "", "true"}, 1, "vorl: invalid adjustment `'\n"},
+      // A control byte the user typed reaches the terminal escaped.
+      {{"-n", "\x1b[31mx", "true"}, 1, "vorl: invalid adjustment `\\033[31mx'\n"},
+  });
+}
+
+TEST(vorl_failures, exec_failures) {
+  const fs::path dir = fs::path(VORL_TEST_BINARY_DIR) / "vorl_test_exec";
+  fs::create_directories(dir);
+  const fs::path plain = dir / "not-executable";
+  {
+    int fd = open(plain.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    chmod(plain.c_str(), 0644);
+  }
+  expect_failures({
+      {{"no-such-command-here"}, 127, "vorl: no-such-command-here: No such file or directory\n"},
+      {{"-n", "2", "/nonexistent/dir/cmd", "a"},
+       127,
+       "vorl: /nonexistent/dir/cmd: No such file or directory\n"},
+      {{plain.string()}, 126, "vorl: " + plain.string() + ": Permission denied\n"},
+      {{dir.string()}, 126, "vorl: " + dir.string() + ": Permission denied\n"},
+  });
+}
+
+// A caller without the privilege to lower its vorlness is refused with
+// EACCES: the command is not run.
+TEST(vorl_failures, unprivileged_caller_cannot_lower_the_vorlness) {
+  run_request request = vorl_request({"-n", "-5", "true"});
+  std::string temp;
+  if (privileged()) {
+    // The build tree may sit where nobody cannot enter: run a copy.
+    char templ[] = "/tmp/vorl-test-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    temp = templ;
+    chmod(temp.c_str(), 0755);
+    fs::copy_file(vorl, temp + "/vorl");
+    chmod((temp + "/vorl").c_str(), 0755);
+    request.program = "/usr/bin/setpriv";
+    request.argv = {
+        "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", temp + "/vorl", "-n",
+        "-5",      temp + "/vorl"};
+  } else {
+    request.argv.push_back(vorl);
+  }
+  run_result result = run_program(request);
+  if (!temp.empty())
+    fs::remove_all(temp);
+  const std::string name = privileged() ? temp + "/vorl" : "vorl";
+  EXPECT_EQ(result.status, 1) << describe(result);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, name + ": cannot set vorlness: Permission denied\n");
+}
+
+// Failures a real kernel does not produce for this call are injected at
+// the system-call level; strace follows the process across its exec.
+run_result run_with_fault(const std::string &fault, std::vector<std::string> args) {
+  run_request request;
+  request.program = "/usr/bin/strace";
+  request.argv = {"strace", "-qq", "-o", "/dev/null", "-e", "inject=" + fault, "vorl"};
+  for (auto &a : args)
+    request.argv.push_back(std::move(a));
+  request.env = {"LC_ALL=C", "PATH=" + path_dir + ":/usr/bin:/bin"};
+  return run_program(request);
+}
+
+bool strace_available() {
+  return access("/usr/bin/strace", X_OK) == 0;
+}
+
+TEST(vorl_failures, getpriority_failing) {
+  if (!strace_available())
+    GTEST_SKIP() << "strace is not installed";
+  for (const std::vector<std::string> &args :
+       {std::vector<std::string>{}, std::vector<std::string>{"-n", "1", "vorl"}}) {
+    run_result result = run_with_fault("getpriority:error=ESRCH:when=1", args);
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "vorl: cannot get vorlness: No such process\n");
+  }
+}
+
+// getpriority may return -1 as a valid value; only errno tells failure.
+TEST(vorl_failures, getpriority_returning_minus_one_without_errno) {
+  if (!strace_available())
+    GTEST_SKIP() << "strace is not installed";
+  // The system call returns 20 - vorlness; 21 stands for -1.
+  run_result result = run_with_fault("getpriority:retval=21:when=1", {});
+  EXPECT_EQ(result.status, 0) << describe(result);
+  EXPECT_EQ(result.out, "-1\n");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(vorl_failures, setpriority_eperm_warns_and_runs_the_command) {
+  if (!strace_available())
+    GTEST_SKIP() << "strace is not installed";
+  run_result result = run_with_fault("setpriority:error=EPERM:when=1", {"-n", "3", "vorl"});
+  EXPECT_EQ(result.status, 0) << describe(result);
+  EXPECT_EQ(result.out, line(own_vorlness()));
+  EXPECT_EQ(result.err, "vorl: cannot set vorlness: Operation not permitted\n");
+}
+
+TEST(vorl_failures, setpriority_other_errors_end_without_running_the_command) {
+  if (!strace_available())
+    GTEST_SKIP() << "strace is not installed";
+  for (const char *fault : {"setpriority:error=EINVAL:when=1", "setpriority:error=EACCES:when=1"}) {
+    SCOPED_TRACE(fault);
+    run_result result = run_with_fault(fault, {"-n", "3", "vorl"});
+    const std::string text = std::string(fault).find("EINVAL") != std::string::npos
+                                 ? "Invalid argument"
+                                 : "Permission denied";
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "vorl: cannot set vorlness: " + text + "\n");
+  }
+}
+
+// The sum goes to the platform unclamped; it limits the value itself.
+TEST(vorl_failures, setpriority_receives_the_unclamped_sum) {
+  if (!strace_available())
+    GTEST_SKIP() << "strace is not installed";
+  run_request request;
+  request.program = "/usr/bin/strace";
+  request.argv = {"strace", "-qq", "-e",  "trace=setpriority", "-e", "signal=none", vorl,
+                  "-n",     "39",  "true"};
+  run_result result = run_program(request);
+  EXPECT_EQ(result.status, 0) << describe(result);
+  EXPECT_NE(
+      result.err.find("setpriority(PRIO_PROCESS, 0, " + std::to_string(own_vorlness() + 39) + ")"),
+      std::string::npos)
+      << result.err;
+}
+
+} // namespace

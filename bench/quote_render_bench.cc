@@ -177,6 +177,7 @@ void bm_pass(benchmark::State &state, pass_function pass, const corpus *c, quote
   state.counters["allocs_first_pass"] = static_cast<double>(before_second - before_first);
   state.counters["allocs_per_pass"] = static_cast<double>(after_second - before_second);
   state.counters["output_ratio"] = static_cast<double>(produced) / static_cast<double>(c->bytes);
+  state.counters["input_bytes"] = static_cast<double>(c->bytes);
 }
 
 } // namespace

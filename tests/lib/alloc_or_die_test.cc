@@ -8,6 +8,7 @@
 #include "alloc_or_die.h"
 #include "failure_status.h"
 #include "run_in_child.h"
+#include "test_catalog.h"
 
 #include <cerrno>
 #include <csignal>
@@ -132,6 +133,16 @@ TEST(memory_exhausted_DeathTest, exit_handlers_run_after_the_message) {
   });
   EXPECT_EQ(result.status, 1) << describe(result);
   EXPECT_EQ(result.err, exhausted + "exit handler ran\n");
+}
+
+TEST(memory_exhausted_DeathTest, message_through_the_catalog) {
+  run_result result = run_in_child([] {
+    in_child_named();
+    use_test_catalog();
+    memory_exhausted();
+  });
+  EXPECT_EQ(result.status, 1) << describe(result);
+  EXPECT_EQ(result.err, std::string(program_name) + ": kein Speicher mehr\n");
 }
 
 TEST(memory_exhausted_DeathTest, failure_status_zero_aborts) {

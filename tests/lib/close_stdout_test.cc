@@ -6,6 +6,7 @@
 #include "failure_status.h"
 #include "run_in_child.h"
 #include "run_program.h"
+#include "test_catalog.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -239,6 +240,27 @@ TEST(close_stdout_at_exit_DeathTest, output_file_name_in_the_message) {
          print_data();
        },
        0, 0, ""},
+  });
+}
+
+// Only "write error" is looked up; the formats and the file name are not.
+// The catalog is first loaded by that lookup, after the close, and errno
+// must survive it.
+TEST(close_stdout_at_exit_DeathTest, message_through_the_catalog) {
+  run_exit_cases({
+      {"flush at exit fails", stream_setup::full,
+       [] {
+         use_test_catalog();
+         print_data();
+       },
+       0, 1, "prog: Schreibfehler: No space left on device\n"},
+      {"with a file name", stream_setup::full,
+       [] {
+         use_test_catalog();
+         set_output_file_name("out.txt");
+         print_data();
+       },
+       0, 1, "prog: out.txt: Schreibfehler: No space left on device\n"},
   });
 }
 

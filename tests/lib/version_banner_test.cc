@@ -5,13 +5,12 @@
 #include "config.h"
 #include "run_in_child.h"
 #include "run_program.h"
+#include "test_catalog.h"
 #include "version_banner.h"
 
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <libintl.h>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -105,14 +104,7 @@ TEST(version_banner_DeathTest, no_names_aborts_after_the_rest) {
 // names, none of which the banner may look up.
 TEST(version_banner, catalog_translates_the_sign) {
   run_result result = run_in_child([] {
-    // LANGUAGE chooses the catalog; it is ignored in the C locale.
-    setenv("LANGUAGE", "xx", 1);
-    if (!setlocale(LC_ALL, "C.UTF-8")) {
-      fputs("C.UTF-8 locale missing\n", stderr);
-      _exit(2);
-    }
-    bindtextdomain("vorl_banner_test", BANNER_CATALOG_DIR);
-    textdomain("vorl_banner_test");
+    use_test_catalog();
     version_banner(stdout, "cmd", "Pkg", "2.0", "Ann", static_cast<const char *>(nullptr));
     version_banner(stdout, nullptr, "Pkg", "2.0", "Ann", static_cast<const char *>(nullptr));
   });

@@ -4,6 +4,7 @@
 #include "config.h"
 #include "run_in_child.h"
 #include "run_program.h"
+#include "test_catalog.h"
 #include "usage.h"
 
 #include <string>
@@ -90,6 +91,36 @@ TEST(show_usage_DeathTest, status_selects_the_form) {
       EXPECT_EQ(result.err, "Try `prog --help' for more information.\n");
     }
   }
+}
+
+// Every piece is looked up on its own. The two option lines are printed as
+// they stand, so their translations may hold '%'; the other pieces are
+// formats, filled after the lookup with arguments that are not looked up.
+TEST(show_usage_DeathTest, pieces_through_the_catalog) {
+  run_result help = run_in_child([] {
+    use_test_catalog();
+    invocation_name = "prog";
+    show_usage(0);
+  });
+  EXPECT_EQ(help.status, 0) << describe(help);
+  EXPECT_EQ(help.out, "Aufruf: prog [OPTION] [BEFEHL [ARG]...]\n"
+                      "Beschreibung von -20 bis 19.\n"
+                      "      --help     100% Hilfe %s\n"
+                      "      --version  %d Version\n"
+                      "\n"
+                      "HINWEIS: vorl\n"
+                      "\n"
+                      "Fehler an <" VORL_BUG_ADDRESS ">.\n");
+  EXPECT_EQ(help.err, "");
+
+  run_result hint = run_in_child([] {
+    use_test_catalog();
+    invocation_name = "prog";
+    show_usage(1);
+  });
+  EXPECT_EQ(hint.status, 1) << describe(hint);
+  EXPECT_EQ(hint.out, "");
+  EXPECT_EQ(hint.err, "Hilfe: prog --help\n");
 }
 
 } // namespace

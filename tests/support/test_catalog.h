@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 inline void use_test_catalog() {
-  // LANGUAGE chooses the catalog; it is ignored in the C locale.
+  // LANGUAGE chooses the catalog; it is ignored in the C locale, so a UTF-8
+  // locale of the test fixtures is selected.
   setenv("LANGUAGE", "xx", 1);
+  setenv("LOCPATH", VORL_TEST_LOCPATH, 1);
   if (!setlocale(LC_ALL, "C.UTF-8")) {
-    fputs("the C.UTF-8 locale is missing\n", stderr);
+    fputs("the test locale C.UTF-8 is missing\n", stderr);
     _exit(2);
   }
   bindtextdomain("vorl_test_catalog", TEST_CATALOG_DIR);

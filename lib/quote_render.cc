@@ -114,48 +114,74 @@ constexpr class_table make_class_table() {
 
 constexpr class_table byte_classes = make_class_table();
 
-// A set of byte values in the layout of quote_options::extra_quoted.
-struct byte_set {
-  uint32_t words[8];
+// What a byte value can be taken for without looking at its neighbours, as
+// bits of byte_roles. A stretch of bytes that all carry a style's run role
+// renders as itself and is copied at once.
+enum byte_role : unsigned char {
+  // Leaves style_shell unquoted wherever the byte stands.
+  role_shell_quiet = 1 << 0,
+  // Itself in style_escape and the locale styles, unless the call's
+  // extra-quoted set or closing quote claims it.
+  role_escaping_run = 1 << 1,
+  // Itself in style_c unless extra-quoted: the above less "?", which may
+  // start a trigraph, and the double quote, which is the closing quote.
+  role_c_run = 1 << 2,
+  // Itself in style_shell_always in a single-byte locale: all but the
+  // apostrophe.
+  role_shell_always_run = 1 << 3,
+  // As above, less the bytes that a multibyte character may start.
+  role_shell_always_multibyte_run = 1 << 4,
+  // Itself in style_shell, as far as it walks a multibyte argument.
+  role_shell_run = 1 << 5,
 };
 
-constexpr bool contains(const uint32_t *words, unsigned char byte) {
-  return (words[byte / 32] >> (byte % 32)) & 1;
+constexpr unsigned char roles_of(byte_class c, unsigned char byte) {
+  unsigned char roles = 0;
+  if (c != class_shell_letter_escape && c != class_apostrophe && c != class_question &&
+      c != class_shell_special)
+    roles |= role_shell_quiet;
+  if (c == class_apostrophe || c == class_question || c == class_shell_special ||
+      c == class_first_special || c == class_brace || c == class_safe)
+    roles |= role_escaping_run;
+  if ((roles & role_escaping_run) && c != class_question && byte != '"')
+    roles |= role_c_run;
+  if (c != class_apostrophe)
+    roles |= role_shell_always_run;
+  if (c != class_apostrophe && c != class_other)
+    roles |= role_shell_always_multibyte_run;
+  if (c == class_nul || c == class_letter_escape || c == class_safe)
+    roles |= role_shell_run;
+  return roles;
 }
 
-constexpr uint32_t class_bit(byte_class c) {
-  return uint32_t{1} << c;
-}
+struct role_table {
+  unsigned char of[256];
+};
 
-constexpr byte_set set_of_classes(uint32_t classes) {
-  byte_set set{};
+constexpr role_table make_role_table() {
+  role_table table{};
   for (unsigned byte = 0; byte < 256; ++byte)
-    if (classes & class_bit(byte_classes.of[byte]))
-      set.words[byte / 32] |= uint32_t{1} << (byte % 32);
-  return set;
+    table.of[byte] = roles_of(byte_classes.of[byte], static_cast<unsigned char>(byte));
+  return table;
 }
 
-// The bytes that a style emits as themselves whatever surrounds them, so that
-// a stretch of them can be copied at once. The escaping styles still lose the
-// extra-quoted bytes and the closing quote's first byte, per call; the
-// character path's bytes join only where no conversion can claim them.
-constexpr uint32_t classes_all = class_bit(class_other) * 2 - 1;
-constexpr byte_set escaping_run_bytes = set_of_classes(
-    class_bit(class_apostrophe) | class_bit(class_question) | class_bit(class_shell_special) |
-    class_bit(class_first_special) | class_bit(class_brace) | class_bit(class_safe));
-constexpr byte_set c_run_bytes =
-    set_of_classes(class_bit(class_apostrophe) | class_bit(class_shell_special) |
-                   class_bit(class_first_special) | class_bit(class_brace) | class_bit(class_safe));
-constexpr byte_set shell_always_run_bytes =
-    set_of_classes(classes_all & ~class_bit(class_apostrophe));
-constexpr byte_set shell_always_multibyte_run_bytes =
-    set_of_classes(classes_all & ~class_bit(class_apostrophe) & ~class_bit(class_other));
-constexpr byte_set shell_run_bytes =
-    set_of_classes(class_bit(class_nul) | class_bit(class_letter_escape) | class_bit(class_safe));
-// The bytes that make style_shell quote the argument wherever they stand.
-constexpr byte_set shell_trigger_bytes =
-    set_of_classes(class_bit(class_shell_letter_escape) | class_bit(class_apostrophe) |
-                   class_bit(class_question) | class_bit(class_shell_special));
+constexpr role_table byte_roles = make_role_table();
+
+// The length of the stretch at the start of bytes whose roles include role.
+static size_t run_length(const unsigned char *roles, unsigned char role, const char *bytes,
+                         size_t size) {
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
+  size_t n = 0;
+  // Eight bytes at a time while they all qualify: their lookups do not wait
+  // on one another.
+  while (size - n >= 8 &&
+         (roles[p[n]] & roles[p[n + 1]] & roles[p[n + 2]] & roles[p[n + 3]] & roles[p[n + 4]] &
+          roles[p[n + 5]] & roles[p[n + 6]] & roles[p[n + 7]] & role))
+    n += 8;
+  while (n < size && (roles[p[n]] & role))
+    ++n;
+  return n;
+}
 
 } // namespace
 
@@ -163,6 +189,12 @@ static void emit(output &out, char byte) {
   if (out.length < out.buffer_size)
     out.buffer[out.length] = byte;
   ++out.length;
+}
+
+// Emits a quotation mark, a byte or a few: one by one is quicker than a copy.
+static void emit_quote(output &out, const char *quote, size_t size) {
+  for (size_t k = 0; k < size; ++k)
+    emit(out, quote[k]);
 }
 
 // Emits size bytes that render as themselves, storing those that fit.
@@ -175,7 +207,7 @@ static void emit_bytes(output &out, const char *bytes, size_t size) {
 }
 
 static bool is_extra_quoted(const quote_options *options, unsigned char byte) {
-  return contains(options->extra_quoted, byte);
+  return (options->extra_quoted[byte / 32] >> (byte % 32)) & 1;
 }
 
 static void emit_ordinary(output &out, unsigned char byte, bool use_set,
@@ -223,56 +255,148 @@ static bool is_shell_tail_byte(char byte) {
   return byte != '\0' && strchr("[\\^`|", byte) != nullptr;
 }
 
-// Whether some byte of arg needs quotes for a shell by itself. Without one,
-// no character can need them either: a multibyte character restarts only
-// for a tail byte that is a trigger on its own.
-static bool has_shell_trigger(const char *arg, size_t arg_size) {
+// MB_CUR_MAX, read on first need and then kept for the rest of the call
+// (known is 0 until then). Most arguments never reach a decision that waits
+// on it, and asking the locale costs a call.
+static size_t read_mb_cur_max(size_t &known) {
+  if (known == 0)
+    known = MB_CUR_MAX;
+  return known;
+}
+
+// The character that starts at arg + i, as the locale groups the bytes: its
+// size, 0 or 1 unless it spans several bytes, and whether it can be shown
+// as it is. shell_tail tells whether a character of several bytes has a
+// tail byte that a shell would take for syntax.
+struct character {
+  size_t size;
+  bool printable;
+  bool shell_tail;
+};
+
+static character character_at(const char *arg, size_t i, size_t arg_size, size_t mb_cur_max) {
+  character c = {0, true, false};
+  if (mb_cur_max == 1) {
+    c.size = 1;
+    c.printable = isprint(static_cast<unsigned char>(arg[i])) != 0;
+    return c;
+  }
+  mbstate_t state;
+  memset(&state, 0, sizeof state);
+  for (;;) {
+    wchar_t wc;
+    size_t n = mbrtowc(&wc, arg + i + c.size, arg_size - (i + c.size), &state);
+    if (n == 0)
+      break;
+    if (n == static_cast<size_t>(-1)) {
+      c.printable = false;
+      break;
+    }
+    if (n == static_cast<size_t>(-2)) {
+      c.printable = false;
+      while (i + c.size < arg_size && arg[i + c.size] != '\0')
+        ++c.size;
+      break;
+    }
+    for (size_t k = 1; k < n; ++k)
+      if (is_shell_tail_byte(arg[i + c.size + k]))
+        c.shell_tail = true;
+    if (!iswprint(wc))
+      c.printable = false;
+    c.size += n;
+    if (mbsinit(&state))
+      break;
+  }
+  return c;
+}
+
+// Whether style_shell must quote arg as a whole. Without a byte that is a
+// trigger by itself no character can be one either, as a character of
+// several bytes counts only for a tail byte that is a trigger alone. With
+// one, a single-byte locale meets it; a multibyte character may take it in
+// as a tail byte, so there the argument is walked character by character.
+static bool shell_needs_quotes(const char *arg, size_t arg_size, size_t &mb_cur_max) {
   if (arg_size == 0)
     return true;
   byte_class first = byte_classes.of[static_cast<unsigned char>(arg[0])];
   if (first == class_first_special || (first == class_brace && arg_size == 1))
     return true;
-  for (size_t i = 0; i < arg_size; ++i)
-    if (contains(shell_trigger_bytes.words, arg[i]))
+  if (run_length(byte_roles.of, role_shell_quiet, arg, arg_size) == arg_size)
+    return false;
+  if (read_mb_cur_max(mb_cur_max) == 1)
+    return true;
+
+  size_t i = 0;
+  while (i < arg_size) {
+    i += run_length(byte_roles.of, role_shell_run, arg + i, arg_size - i);
+    if (i == arg_size)
+      break;
+    switch (byte_classes.of[static_cast<unsigned char>(arg[i])]) {
+    case class_other: {
+      character c = character_at(arg, i, arg_size, mb_cur_max);
+      if (c.shell_tail)
+        return true;
+      i += c.size > 1 ? c.size : 1;
+      break;
+    }
+    case class_first_special:
+    case class_brace:
+      ++i;
+      break;
+    default:
       return true;
+    }
+  }
   return false;
 }
 
-// The main loop over arg in style, between quotes that the caller emits;
-// closing is the closing quote that the argument's bytes must not end early.
-// Returns false, having stored bytes that the caller must render over, when
-// style_shell meets a byte that needs quotes.
-static bool render_steps(output &out, const char *arg, size_t arg_size, quote_style style,
-                         const quote_options *options, size_t mb_cur_max, const char *closing,
+// The argument's bytes in style, between the quotes that the caller emits;
+// closing is the closing quote, which the argument must not end early.
+static void render_steps(output &out, const char *arg, size_t arg_size, quote_style style,
+                         const quote_options *options, size_t &mb_cur_max, const char *closing,
                          size_t closing_size) {
-  bool shell = style == style_shell;
-  bool escapes =
-      style == style_c || style == style_escape || style == style_locale || style == style_clocale;
-  byte_set run;
-  if (shell)
-    run = shell_run_bytes;
-  else if (style == style_shell_always)
-    run = mb_cur_max == 1 ? shell_always_run_bytes : shell_always_multibyte_run_bytes;
-  else if (style == style_c)
-    run = c_run_bytes;
-  else
-    run = escaping_run_bytes;
+  bool escapes = style != style_shell_always;
+  unsigned char role;
+  if (!escapes) {
+    // Only an apostrophe renders as other than itself here, whichever way
+    // the bytes around it group into characters.
+    if (arg_size == 0 || memchr(arg, '\'', arg_size) == nullptr) {
+      emit_bytes(out, arg, arg_size);
+      return;
+    }
+    role =
+        read_mb_cur_max(mb_cur_max) == 1 ? role_shell_always_run : role_shell_always_multibyte_run;
+  } else if (style == style_c) {
+    role = role_c_run;
+  } else {
+    role = role_escaping_run;
+  }
 
+  // The extra-quoted bytes and the closing quote's first byte leave the runs
+  // of this call; only then does it need a table of its own.
+  const unsigned char *roles = byte_roles.of;
+  unsigned char own_roles[256];
   if (escapes) {
-    for (size_t w = 0; w < 8; ++w)
-      run.words[w] &= ~options->extra_quoted[w];
-    if (closing_size != 0) {
-      unsigned char first = closing[0];
-      run.words[first / 32] &= ~(uint32_t{1} << (first % 32));
+    uint32_t any_extra = 0;
+    for (uint32_t word : options->extra_quoted)
+      any_extra |= word;
+    unsigned char closing_first = closing_size != 0 ? closing[0] : 0;
+    if (any_extra != 0 || (closing_size != 0 && (roles[closing_first] & role))) {
+      memcpy(own_roles, byte_roles.of, sizeof own_roles);
+      for (unsigned byte = 0; any_extra != 0 && byte < 256; ++byte)
+        if (is_extra_quoted(options, static_cast<unsigned char>(byte)))
+          own_roles[byte] &= ~role;
+      if (closing_size != 0)
+        own_roles[closing_first] &= ~role;
+      roles = own_roles;
     }
   }
 
   size_t i = 0;
   while (i < arg_size) {
-    size_t start = i;
-    while (i < arg_size && contains(run.words, arg[i]))
-      ++i;
-    emit_bytes(out, arg + start, i - start);
+    size_t run = run_length(roles, role, arg + i, arg_size - i);
+    emit_bytes(out, arg + i, run);
+    i += run;
     if (i == arg_size)
       break;
 
@@ -302,18 +426,7 @@ static bool render_steps(output &out, const char *arg, size_t arg_size, quote_st
       continue;
 
     case class_letter_escape:
-      if (escapes) {
-        emit(out, '\\');
-        emit(out, escape_letter(byte));
-      } else {
-        emit(out, byte);
-      }
-      ++i;
-      continue;
-
     case class_shell_letter_escape:
-      if (shell)
-        return false;
       if (escapes) {
         emit(out, '\\');
         emit(out, escape_letter(byte));
@@ -324,9 +437,7 @@ static bool render_steps(output &out, const char *arg, size_t arg_size, quote_st
       continue;
 
     case class_apostrophe:
-      if (shell)
-        return false;
-      if (style == style_shell_always) {
+      if (!escapes) {
         // Close the quoted stretch, add an escaped apostrophe, open another.
         emit(out, '\'');
         emit(out, '\\');
@@ -339,8 +450,6 @@ static bool render_steps(output &out, const char *arg, size_t arg_size, quote_st
       continue;
 
     case class_question:
-      if (shell)
-        return false;
       // A C compiler would read ??= and its kin as one character.
       if (style == style_c && arg_size - i > 2 && arg[i + 1] == '?' &&
           is_trigraph_end(arg[i + 2])) {
@@ -356,26 +465,8 @@ static bool render_steps(output &out, const char *arg, size_t arg_size, quote_st
       continue;
 
     case class_shell_special:
-      if (shell)
-        return false;
-      emit_ordinary(out, byte, check_set, options);
-      ++i;
-      continue;
-
     case class_first_special:
-      if (shell && i == 0)
-        return false;
-      emit_ordinary(out, byte, check_set, options);
-      ++i;
-      continue;
-
     case class_brace:
-      if (shell && i == 0 && arg_size == 1)
-        return false;
-      emit_ordinary(out, byte, check_set, options);
-      ++i;
-      continue;
-
     case class_safe:
       emit_ordinary(out, byte, check_set, options);
       ++i;
@@ -385,140 +476,85 @@ static bool render_steps(output &out, const char *arg, size_t arg_size, quote_st
       break;
     }
 
-    // The character path: how many bytes make up the character at i, and
-    // whether it can be shown as it is.
-    size_t m = 0;
-    bool printable = true;
-    if (mb_cur_max == 1) {
-      m = 1;
-      printable = isprint(byte) != 0;
-    } else {
-      mbstate_t state;
-      memset(&state, 0, sizeof state);
-      for (;;) {
-        wchar_t wc;
-        size_t n = mbrtowc(&wc, arg + i + m, arg_size - (i + m), &state);
-        if (n == 0)
-          break;
-        if (n == static_cast<size_t>(-1)) {
-          printable = false;
-          break;
-        }
-        if (n == static_cast<size_t>(-2)) {
-          printable = false;
-          while (i + m < arg_size && arg[i + m] != '\0')
-            ++m;
-          break;
-        }
-        if (shell && n > 1) {
-          for (size_t k = 1; k < n; ++k)
-            if (is_shell_tail_byte(arg[i + m + k]))
-              return false;
-        }
-        if (!iswprint(wc))
-          printable = false;
-        m += n;
-        if (mbsinit(&state))
-          break;
-      }
-    }
-
-    if (m > 1) {
-      if (escapes && !printable) {
-        for (size_t k = 0; k < m; ++k)
+    character c = character_at(arg, i, arg_size, read_mb_cur_max(mb_cur_max));
+    if (c.size > 1) {
+      if (escapes && !c.printable) {
+        for (size_t k = 0; k < c.size; ++k)
           emit_octal(out, arg[i + k]);
       } else {
-        emit_bytes(out, arg + i, m);
+        emit_bytes(out, arg + i, c.size);
       }
-      i += m;
+      i += c.size;
     } else {
       if (!escapes)
         emit(out, byte);
-      else if (printable)
+      else if (c.printable)
         emit_ordinary(out, byte, check_set, options);
       else
         emit_octal(out, byte);
       ++i;
     }
   }
-
-  return !(i == 0 && shell);
-}
-
-// The argument quoted for a shell as a whole: only an apostrophe renders as
-// other than itself, whichever way the bytes around it group into characters.
-static void render_shell_always(output &out, const char *arg, size_t arg_size,
-                                const quote_options *options, size_t mb_cur_max) {
-  emit(out, '\'');
-  if (arg_size == 0 || memchr(arg, '\'', arg_size) == nullptr)
-    emit_bytes(out, arg, arg_size);
-  else
-    render_steps(out, arg, arg_size, style_shell_always, options, mb_cur_max, "", 0);
-  emit(out, '\'');
-}
-
-// The quotation marks of the locale styles come from the catalog on every
-// call, so that a change of locale or domain takes effect at once.
-static void render_between_marks(output &out, const char *arg, size_t arg_size, quote_style style,
-                                 const quote_options *options, size_t mb_cur_max) {
-  const char *left = translate(left_mark_key);
-  const char *right = translate(right_mark_key);
-  if (style == style_clocale) {
-    if (left == left_mark_key)
-      left = "\"";
-    if (right == right_mark_key)
-      right = "\"";
-  }
-  size_t right_size = strlen(right);
-  emit_bytes(out, left, strlen(left));
-  render_steps(out, arg, arg_size, style, options, mb_cur_max, right, right_size);
-  emit_bytes(out, right, right_size);
 }
 
 size_t quote_render(char *buffer, size_t buffer_size, const char *arg, size_t arg_size,
                     quote_style style, const quote_options *options) {
-  size_t mb_cur_max = MB_CUR_MAX;
   // Measured once, a terminated argument reads as one of exact length: the
   // steps look no further than its NUL either way.
   if (arg_size == nul_terminated_size)
     arg_size = strlen(arg);
   output out = {buffer, buffer_size, 0};
+  size_t mb_cur_max = 0;
+  const char *opening = "";
+  size_t opening_size = 0;
+  const char *closing = "";
+  size_t closing_size = 0;
+  bool as_is = false;
 
   switch (style) {
   case style_shell:
-    if (!has_shell_trigger(arg, arg_size)) {
-      emit_bytes(out, arg, arg_size);
+    if (!shell_needs_quotes(arg, arg_size, mb_cur_max)) {
+      as_is = true;
       break;
     }
-    // In a single-byte locale every byte is a step of its own, so the
-    // trigger found is met. A multibyte character may take a trigger in as
-    // a tail byte, so there the steps must be walked.
-    if (mb_cur_max == 1 ||
-        !render_steps(out, arg, arg_size, style_shell, options, mb_cur_max, "", 0)) {
-      // The argument is not safe for a shell as it stands: quote all of it.
-      out.length = 0;
-      render_shell_always(out, arg, arg_size, options, mb_cur_max);
-    }
-    break;
+    style = style_shell_always;
+    [[fallthrough]];
   case style_shell_always:
-    render_shell_always(out, arg, arg_size, options, mb_cur_max);
+    opening = closing = "'";
+    opening_size = closing_size = 1;
     break;
   case style_c:
-    emit(out, '"');
-    render_steps(out, arg, arg_size, style_c, options, mb_cur_max, "\"", 1);
-    emit(out, '"');
+    opening = closing = "\"";
+    opening_size = closing_size = 1;
     break;
   case style_escape:
-    render_steps(out, arg, arg_size, style_escape, options, mb_cur_max, "", 0);
     break;
   case style_locale:
   case style_clocale:
-    render_between_marks(out, arg, arg_size, style, options, mb_cur_max);
+    // The marks come from the catalog on every call, the left one first.
+    opening = translate(left_mark_key);
+    closing = translate(right_mark_key);
+    if (style == style_clocale) {
+      if (opening == left_mark_key)
+        opening = "\"";
+      if (closing == right_mark_key)
+        closing = "\"";
+    }
+    opening_size = strlen(opening);
+    closing_size = strlen(closing);
     break;
   default:
+    as_is = true;
+    break;
+  }
+
+  if (as_is) {
     // Nothing is quoted or escaped: the rendering is the argument itself.
     emit_bytes(out, arg, arg_size);
-    break;
+  } else {
+    emit_quote(out, opening, opening_size);
+    render_steps(out, arg, arg_size, style, options, mb_cur_max, closing, closing_size);
+    emit_quote(out, closing, closing_size);
   }
 
   if (out.length < buffer_size)

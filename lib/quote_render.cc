@@ -129,9 +129,11 @@ enum byte_role : unsigned char {
   // Itself in style_shell_always in a single-byte locale: all but the
   // apostrophe.
   role_shell_always_run = 1 << 3,
-  // As above, less the bytes that a multibyte character may start.
+  // As above, less the bytes that go down the character path, where a
+  // multibyte character may take an apostrophe in.
   role_shell_always_multibyte_run = 1 << 4,
-  // Itself in style_shell, as far as it walks a multibyte argument.
+  // Neither a trigger nor a character to convert, as style_shell walks a
+  // multibyte argument.
   role_shell_run = 1 << 5,
 };
 
@@ -167,16 +169,22 @@ constexpr role_table make_role_table() {
 
 constexpr role_table byte_roles = make_role_table();
 
+// Whether the eight bytes at p all have role. Their lookups do not wait on
+// one another, so a block costs little more than one byte.
+constexpr bool block_has_role(const unsigned char *roles, unsigned char role,
+                              const unsigned char *p) {
+  return roles[p[0]] & roles[p[1]] & roles[p[2]] & roles[p[3]] & roles[p[4]] & roles[p[5]] &
+         roles[p[6]] & roles[p[7]] & role;
+}
+
 // The length of the stretch at the start of bytes whose roles include role.
-static size_t run_length(const unsigned char *roles, unsigned char role, const char *bytes,
-                         size_t size) {
+// This and emit_run are inlined: a call per stretch would cost about as much
+// as the stretch itself.
+[[gnu::always_inline]] inline size_t run_length(const unsigned char *roles, unsigned char role,
+                                                const char *bytes, size_t size) {
   const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
   size_t n = 0;
-  // Eight bytes at a time while they all qualify: their lookups do not wait
-  // on one another.
-  while (size - n >= 8 &&
-         (roles[p[n]] & roles[p[n + 1]] & roles[p[n + 2]] & roles[p[n + 3]] & roles[p[n + 4]] &
-          roles[p[n + 5]] & roles[p[n + 6]] & roles[p[n + 7]] & role))
+  while (size - n >= 8 && block_has_role(roles, role, p + n))
     n += 8;
   while (n < size && (roles[p[n]] & role))
     ++n;
@@ -204,6 +212,33 @@ static void emit_bytes(output &out, const char *bytes, size_t size) {
     memcpy(out.buffer + out.length, bytes, size < room ? size : room);
   }
   out.length += size;
+}
+
+// Emits the stretch at the start of bytes whose roles include role, and
+// returns its length. With room in the buffer for all of bytes, the stretch
+// is stored as it is scanned, saving a second pass and a call.
+[[gnu::always_inline]] static inline size_t emit_run(output &out, const unsigned char *roles,
+                                                     unsigned char role, const char *bytes,
+                                                     size_t size) {
+  size_t room = out.length < out.buffer_size ? out.buffer_size - out.length : 0;
+  if (room < size) {
+    size_t n = run_length(roles, role, bytes, size);
+    emit_bytes(out, bytes, n);
+    return n;
+  }
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
+  char *to = out.buffer + out.length;
+  size_t n = 0;
+  while (size - n >= 8 && block_has_role(roles, role, p + n)) {
+    memcpy(to + n, p + n, 8);
+    n += 8;
+  }
+  while (n < size && (roles[p[n]] & role)) {
+    to[n] = p[n];
+    ++n;
+  }
+  out.length += n;
+  return n;
 }
 
 static bool is_extra_quoted(const quote_options *options, unsigned char byte) {
@@ -310,21 +345,24 @@ static character character_at(const char *arg, size_t i, size_t arg_size, size_t
   return c;
 }
 
-// Whether style_shell must quote arg as a whole. Without a byte that is a
-// trigger by itself no character can be one either, as a character of
-// several bytes counts only for a tail byte that is a trigger alone. With
-// one, a single-byte locale meets it; a multibyte character may take it in
-// as a tail byte, so there the argument is walked character by character.
-static bool shell_needs_quotes(const char *arg, size_t arg_size, size_t &mb_cur_max) {
+// Renders arg in style_shell if it needs no quotes there, and tells whether
+// it did; if not, the caller renders over what was stored. Without a byte
+// that is a trigger by itself no character can be one either, as a
+// character of several bytes counts only for a tail byte that is a trigger
+// alone. With one, a single-byte locale meets it; a multibyte character may
+// take it in as a tail byte, so there the argument is walked character by
+// character.
+static bool render_unquoted(output &out, const char *arg, size_t arg_size, size_t &mb_cur_max) {
   if (arg_size == 0)
-    return true;
+    return false;
   byte_class first = byte_classes.of[static_cast<unsigned char>(arg[0])];
   if (first == class_first_special || (first == class_brace && arg_size == 1))
-    return true;
-  if (run_length(byte_roles.of, role_shell_quiet, arg, arg_size) == arg_size)
     return false;
-  if (read_mb_cur_max(mb_cur_max) == 1)
+  size_t start = out.length;
+  if (emit_run(out, byte_roles.of, role_shell_quiet, arg, arg_size) == arg_size)
     return true;
+  if (read_mb_cur_max(mb_cur_max) == 1)
+    return false;
 
   size_t i = 0;
   while (i < arg_size) {
@@ -335,7 +373,7 @@ static bool shell_needs_quotes(const char *arg, size_t arg_size, size_t &mb_cur_
     case class_other: {
       character c = character_at(arg, i, arg_size, mb_cur_max);
       if (c.shell_tail)
-        return true;
+        return false;
       i += c.size > 1 ? c.size : 1;
       break;
     }
@@ -344,10 +382,12 @@ static bool shell_needs_quotes(const char *arg, size_t arg_size, size_t &mb_cur_
       ++i;
       break;
     default:
-      return true;
+      return false;
     }
   }
-  return false;
+  out.length = start;
+  emit_bytes(out, arg, arg_size);
+  return true;
 }
 
 // The argument's bytes in style, between the quotes that the caller emits;
@@ -356,16 +396,25 @@ static void render_steps(output &out, const char *arg, size_t arg_size, quote_st
                          const quote_options *options, size_t &mb_cur_max, const char *closing,
                          size_t closing_size) {
   bool escapes = style != style_shell_always;
+  size_t i = 0;
   unsigned char role;
   if (!escapes) {
     // Only an apostrophe renders as other than itself here, whichever way
-    // the bytes around it group into characters.
-    if (arg_size == 0 || memchr(arg, '\'', arg_size) == nullptr) {
-      emit_bytes(out, arg, arg_size);
+    // the bytes around it group into characters: an argument without one is
+    // copied while it is checked. Up to the first one, a single-byte locale
+    // has rendered the bytes as themselves; a multibyte character may take
+    // it in, so there the steps start again from the beginning.
+    size_t start = out.length;
+    i = emit_run(out, byte_roles.of, role_shell_always_run, arg, arg_size);
+    if (i == arg_size)
       return;
+    if (read_mb_cur_max(mb_cur_max) == 1) {
+      role = role_shell_always_run;
+    } else {
+      out.length = start;
+      i = 0;
+      role = role_shell_always_multibyte_run;
     }
-    role =
-        read_mb_cur_max(mb_cur_max) == 1 ? role_shell_always_run : role_shell_always_multibyte_run;
   } else if (style == style_c) {
     role = role_c_run;
   } else {
@@ -392,11 +441,8 @@ static void render_steps(output &out, const char *arg, size_t arg_size, quote_st
     }
   }
 
-  size_t i = 0;
   while (i < arg_size) {
-    size_t run = run_length(roles, role, arg + i, arg_size - i);
-    emit_bytes(out, arg + i, run);
-    i += run;
+    i += emit_run(out, roles, role, arg + i, arg_size - i);
     if (i == arg_size)
       break;
 
@@ -497,26 +543,26 @@ static void render_steps(output &out, const char *arg, size_t arg_size, quote_st
   }
 }
 
-size_t quote_render(char *buffer, size_t buffer_size, const char *arg, size_t arg_size,
-                    quote_style style, const quote_options *options) {
-  // Measured once, a terminated argument reads as one of exact length: the
-  // steps look no further than its NUL either way.
-  if (arg_size == nul_terminated_size)
-    arg_size = strlen(arg);
+// The rendering in every style but style_literal and the values outside the
+// enumeration, whose rendering is the argument itself.
+static size_t render_styled(char *buffer, size_t buffer_size, const char *arg, size_t arg_size,
+                            quote_style style, const quote_options *options) {
   output out = {buffer, buffer_size, 0};
   size_t mb_cur_max = 0;
   const char *opening = "";
   size_t opening_size = 0;
   const char *closing = "";
   size_t closing_size = 0;
-  bool as_is = false;
+  bool done = false;
 
   switch (style) {
   case style_shell:
-    if (!shell_needs_quotes(arg, arg_size, mb_cur_max)) {
-      as_is = true;
+    if (render_unquoted(out, arg, arg_size, mb_cur_max)) {
+      done = true;
       break;
     }
+    // The argument is not safe for a shell as it stands: quote all of it.
+    out.length = 0;
     style = style_shell_always;
     [[fallthrough]];
   case style_shell_always:
@@ -544,14 +590,10 @@ size_t quote_render(char *buffer, size_t buffer_size, const char *arg, size_t ar
     closing_size = strlen(closing);
     break;
   default:
-    as_is = true;
     break;
   }
 
-  if (as_is) {
-    // Nothing is quoted or escaped: the rendering is the argument itself.
-    emit_bytes(out, arg, arg_size);
-  } else {
+  if (!done) {
     emit_quote(out, opening, opening_size);
     render_steps(out, arg, arg_size, style, options, mb_cur_max, closing, closing_size);
     emit_quote(out, closing, closing_size);
@@ -560,4 +602,23 @@ size_t quote_render(char *buffer, size_t buffer_size, const char *arg, size_t ar
   if (out.length < buffer_size)
     buffer[out.length] = '\0';
   return out.length;
+}
+
+size_t quote_render(char *buffer, size_t buffer_size, const char *arg, size_t arg_size,
+                    quote_style style, const quote_options *options) {
+  // Measured once, a terminated argument reads as one of exact length: the
+  // steps look no further than its NUL either way.
+  if (arg_size == nul_terminated_size)
+    arg_size = strlen(arg);
+  if (style != style_literal && style <= style_clocale)
+    return render_styled(buffer, buffer_size, arg, arg_size, style, options);
+
+  // Nothing is quoted or escaped: the rendering is the argument itself.
+  if (arg_size < buffer_size) {
+    buffer[arg_size] = '\0';
+    memcpy(buffer, arg, arg_size);
+  } else if (buffer_size != 0) {
+    memcpy(buffer, arg, buffer_size);
+  }
+  return arg_size;
 }

@@ -13,7 +13,8 @@ void *alloc_or_die(size_t size);
 // realloc(block, size); a null result for size 0 is returned, not fatal.
 void *realloc_or_die(void *block, size_t size);
 // Allocates (null block: *size, or 64 when *size is 0) or grows the block by
-// half its size, rounded up; stores the new size through size.
+// half its size, rounded up; stores the new size through size. A block of
+// (SIZE_MAX / 3) * 2 bytes or more is not grown: that is exhaustion.
 void *grow_or_die(void *block, size_t *size);
 // A block of size bytes, all zero.
 void *zalloc_or_die(size_t size);

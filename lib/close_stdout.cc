@@ -17,7 +17,8 @@ const char *output_file_name = nullptr;
 
 int close_stream_checked(FILE *stream) {
   const bool some_pending = __fpending(stream) != 0;
-  const bool prev_fail = ferror(stream) != 0;
+  // Single-threaded use: the indicator is read without taking the stream's lock.
+  const bool prev_fail = ferror_unlocked(stream) != 0;
   const bool fclose_fail = fclose(stream) != 0;
 
   if (prev_fail || (fclose_fail && (some_pending || errno != EBADF))) {
@@ -30,7 +31,9 @@ int close_stream_checked(FILE *stream) {
   return 0;
 }
 
-void set_output_file_name(const char *file_name) { output_file_name = file_name; }
+void set_output_file_name(const char *file_name) {
+  output_file_name = file_name;
+}
 
 void close_stdout_at_exit() {
   if (close_stream_checked(stdout) != 0) {

@@ -7,6 +7,16 @@
 
 namespace {
 
+constexpr bool holds_percent(const char *text) {
+  for (; *text; ++text)
+    if (*text == '%')
+      return true;
+  return false;
+}
+
+// The rights holder is spelled into the notice's format.
+static_assert(!holds_percent(VORL_COPYRIGHT_HOLDER), "the copyright holder must not contain '%'");
+
 // The format of the "Written by" line for count names (count >= 1); from
 // ten names on, nine are printed and "and others." ends the line.
 const char *written_by_format(size_t count) {

@@ -17,9 +17,8 @@ const option standard_option_table[] = {
 
 } // namespace
 
-void handle_standard_options(int argc, char **argv, const char *command_name,
-                             const char *package, const char *version, usage_function usage,
-                             ...) {
+void handle_standard_options(int argc, char **argv, const char *command_name, const char *package,
+                             const char *version, usage_function usage, ...) {
   const int saved_opterr = opterr;
   opterr = 0;
 

@@ -9,6 +9,5 @@ using usage_function = void (*)(int status);
 // lone --version, prints the version banner on standard output and exits 0.
 // Otherwise returns, silently, with opterr as it was and optind set to 0.
 // The author names follow usage, ended by a null pointer.
-void handle_standard_options(int argc, char **argv, const char *command_name,
-                             const char *package, const char *version, usage_function usage,
-                             ...);
+void handle_standard_options(int argc, char **argv, const char *command_name, const char *package,
+                             const char *version, usage_function usage, ...);

@@ -33,7 +33,9 @@ const option command_option_table[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-bool is_ascii_digit(char c) { return '0' <= c && c <= '9'; }
+bool is_ascii_digit(char c) {
+  return '0' <= c && c <= '9';
+}
 
 // -N, --N and -+N: the text after the first dash, when a digit follows the
 // dash (or the second '-' or '+').
@@ -67,7 +69,7 @@ int main(int argc, char **argv) {
   textdomain("galdrun");
   atexit(close_stdout_at_exit);
 
-  handle_standard_options(argc, argv, "vorl", VORL_PACKAGE_NAME, VORL_PACKAGE_VERSION, show_usage,
+  handle_standard_options(argc, argv, "vorl", "Zel galdrun", VORL_PACKAGE_VERSION, show_usage,
                           VORL_AUTHOR, static_cast<const char *>(nullptr));
 
   const char *adjustment_text = nullptr;
@@ -84,8 +86,8 @@ int main(int argc, char **argv) {
       // given, so the slot before the index (no longer needed) becomes it.
       argv[index - 1] = const_cast<char *>(invocation_name);
       optind = 0;
-      const int c = getopt_long(argc - index + 1, argv + index - 1, "+n:", command_option_table,
-                                nullptr);
+      const int c =
+          getopt_long(argc - index + 1, argv + index - 1, "+n:", command_option_table, nullptr);
       if (c == '?')
         show_usage(EXIT_FAILURE);
       index += optind - 1;

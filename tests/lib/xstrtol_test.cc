@@ -33,8 +33,11 @@ parsed parse(const std::string &text, const char *suffixes, int base = 10) {
 }
 
 void expect_outcome(const std::string &text, const char *suffixes, const outcome &want) {
-  SCOPED_TRACE("text \"" + text + "\", list " +
-               (suffixes ? "\"" + std::string(suffixes) + "\"" : "null"));
+  // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on
+  // literal + string here.
+  std::string trace = "text \"";
+  trace.append(text).append("\", list ").append(suffixes ? suffixes : "(null)");
+  SCOPED_TRACE(trace);
   parsed got = parse(text, suffixes);
   EXPECT_EQ(got.result, want.result);
   EXPECT_EQ(got.value, want.result == strtol_invalid ? untouched : want.value);

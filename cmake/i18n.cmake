@@ -45,7 +45,7 @@ file(GLOB VORL_TRANSLATED_SOURCES RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPEN
 list(SORT VORL_TRANSLATED_SOURCES)
 set(VORL_XGETTEXT_COMMAND
   ${VORL_XGETTEXT} --from-code=UTF-8 --keyword=translate --add-comments=TRANSLATORS:
-  --package-name=${VORL_PACKAGE_NAME} --package-version=${PROJECT_VERSION}
+  "--package-name=Zel galdrun" --package-version=${PROJECT_VERSION}
   --msgid-bugs-address=${VORL_BUG_ADDRESS} --copyright-holder=${VORL_COPYRIGHT_HOLDER}
   ${VORL_TRANSLATED_SOURCES} po/quotation_marks.pot)
 

@@ -19,7 +19,9 @@ run_request localetest_request(const std::string &locale, const std::string &lan
   request.argv.push_back("vorl");
   for (auto &a : args)
     request.argv.push_back(std::move(a));
-  request.env = {"LC_ALL=" + locale, "LANGUAGE=" + language, "PATH=/usr/bin:/bin"};
+  // The UTF-8 locale is the one compiled into the build tree.
+  request.env = {"LC_ALL=" + locale, "LANGUAGE=" + language, "LOCPATH=" VORL_TEST_LOCPATH,
+                 "PATH=/usr/bin:/bin"};
   return request;
 }
 

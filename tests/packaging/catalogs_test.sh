@@ -37,6 +37,6 @@ for lang in $(sed 's/#.*//' po/LINGUAS); do
   check "po/$lang.po" "po/$lang.po"
   "$msgmerge" --quiet --no-fuzzy-matching --output-file="$work/$lang.po" "po/$lang.po" "$work/galdrun.pot"
   check "po/$lang.po merged with the sources" "$work/$lang.po"
-  echo "$lang: $keys keys translated"
+  ((failed)) || echo "$lang: all $keys keys translated"
 done
 exit $failed

@@ -18,7 +18,7 @@ failed=0
 # fish offers at the end of LINE; EXPECTED ending in … lists some of them.
 expect() {
   local line=$1 expected=$2 got
-  got=$(env -i HOME="$work/home" XDG_CONFIG_HOME="$work/home" XDG_DATA_HOME="$work/home" \
+  got=$(env -i HOME="$work/home" XDG_CONFIG_HOME="$work/home" XDG_DATA_HOME="$work/home" XDG_CACHE_HOME="$work/home" \
     PATH="$work/bin:/usr/bin:/bin" LC_ALL=C.UTF-8 \
     fish --no-config -c "
       source '$completion'

@@ -303,20 +303,39 @@ TEST(vorl_failures, setpriority_other_errors_end_without_running_the_command) {
   }
 }
 
-// The sum goes to the platform unclamped; it limits the value itself.
+// The adjustment is clamped to -39..39, but the sum goes to the platform
+// unclamped; it limits the value itself. The platform's own limit hides the
+// first clamp in the vorlness reached, so the call itself is watched.
 TEST(vorl_failures, setpriority_receives_the_unclamped_sum) {
   if (!strace_available())
     GTEST_SKIP() << "strace is not installed";
-  run_request request;
-  request.program = "/usr/bin/strace";
-  request.argv = {"strace", "-qq", "-e",  "trace=setpriority", "-e", "signal=none", vorl,
-                  "-n",     "39",  "true"};
-  run_result result = run_program(request);
-  EXPECT_EQ(result.status, 0) << describe(result);
-  EXPECT_NE(
-      result.err.find("setpriority(PRIO_PROCESS, 0, " + std::to_string(own_vorlness() + 39) + ")"),
-      std::string::npos)
-      << result.err;
+  struct row {
+    const char *adjustment;
+    long clamped;
+  };
+  const row rows[] = {
+      {"39", 39},
+      {"100", 39},
+      {"99999999999999999999", 39},
+      {"-100", -39},
+      {"-99999999999999999999", -39},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.adjustment);
+    run_request request;
+    request.program = "/usr/bin/strace";
+    request.argv = {"strace",      "-qq", "-e", "trace=setpriority", "-e",
+                    "signal=none", vorl,  "-n", r.adjustment,        "true"};
+    run_result result = run_program(request);
+    // Lowering the vorlness needs privilege; the call is made all the same.
+    if (r.clamped > 0 || privileged()) {
+      EXPECT_EQ(result.status, 0) << describe(result);
+    }
+    EXPECT_NE(result.err.find("setpriority(PRIO_PROCESS, 0, " +
+                              std::to_string(own_vorlness() + r.clamped) + ")"),
+              std::string::npos)
+        << result.err;
+  }
 }
 
 } // namespace

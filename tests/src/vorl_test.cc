@@ -272,11 +272,23 @@ TEST(vorl_failures, getpriority_failing) {
 TEST(vorl_failures, getpriority_returning_minus_one_without_errno) {
   if (!strace_available())
     GTEST_SKIP() << "strace is not installed";
-  // The system call returns 20 - vorlness; 21 stands for -1.
-  run_result result = run_with_fault("getpriority:retval=21:when=1", {});
-  EXPECT_EQ(result.status, 0) << describe(result);
-  EXPECT_EQ(result.out, "-1\n");
-  EXPECT_EQ(result.err, "");
+  struct row {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  // With a command, -1 plus the adjustment 3 is asked for; the command vorl
+  // prints what it inherited.
+  const row rows[] = {{{}, "-1\n"}, {{"-n", "3", "vorl"}, "2\n"}};
+  for (const row &r : rows) {
+    SCOPED_TRACE(testing::PrintToString(r.args));
+    if (!r.args.empty() && own_vorlness() > 2 && !privileged())
+      continue;
+    // The system call returns 20 - vorlness; 21 stands for -1.
+    run_result result = run_with_fault("getpriority:retval=21:when=1", r.args);
+    EXPECT_EQ(result.status, 0) << describe(result);
+    EXPECT_EQ(result.out, r.out);
+    EXPECT_EQ(result.err, "");
+  }
 }
 
 TEST(vorl_failures, setpriority_eperm_warns_and_runs_the_command) {

@@ -191,6 +191,29 @@ TEST(vorl_failures, invalid_adjustments) {
   });
 }
 
+// The locale comes from the environment: in UTF-8 the operand's character
+// is printable and shown as it is, in the C locale its bytes are escaped.
+TEST(vorl_failures, invalid_adjustment_in_the_locale_of_the_environment) {
+  struct row {
+    std::vector<std::string> env;
+    std::string err;
+  };
+  const row rows[] = {
+      {{"LC_ALL=C", "PATH=/usr/bin:/bin"}, "vorl: invalid adjustment `\\303\\251'\n"},
+      {{"LC_ALL=C.UTF-8", "LOCPATH=" VORL_TEST_LOCPATH, "PATH=/usr/bin:/bin"},
+       "vorl: invalid adjustment `\u00e9'\n"},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.env[0]);
+    run_request request = vorl_request({"-n", "\u00e9", "true"});
+    request.env = r.env;
+    run_result result = run_program(request);
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, r.err);
+  }
+}
+
 TEST(vorl_failures, exec_failures) {
   const fs::path dir = fs::path(VORL_TEST_BINARY_DIR) / "vorl_test_exec";
   fs::create_directories(dir);

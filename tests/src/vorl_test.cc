@@ -2,6 +2,7 @@
 // environment and descriptors. The vorlness reached is observed from
 // outside: vorl runs vorl, which prints what it inherited.
 
+#include "config.h"
 #include "run_program.h"
 
 #include <algorithm>
@@ -370,6 +371,78 @@ TEST(vorl_failures, setpriority_receives_the_unclamped_sum) {
                               std::to_string(own_vorlness() + r.clamped) + ")"),
               std::string::npos)
         << result.err;
+  }
+}
+
+// The command's texts through a real catalog in the directory that it binds:
+// the catalogs of the build tree are mounted over that directory in a mount
+// namespace of the test's own, so nothing outside the build tree changes.
+// Catalog xx "translates" the formats and the command name that are printed
+// as they stand as well, so that a lookup of them would show.
+run_result run_with_test_catalogs(std::vector<std::string> command) {
+  run_request request;
+  request.program = "/usr/bin/unshare";
+  request.argv = {"unshare", "--mount", "--propagation", "private"};
+  if (!privileged())
+    request.argv.push_back("--map-root-user");
+  const std::vector<std::string> script = {
+      "sh", "-c", "mount --bind \"$0\" \"$1\" || exit 99; shift; exec \"$@\"", VORL_TEST_LOCALEDIR,
+      VORL_LOCALEDIR};
+  request.argv.insert(request.argv.end(), script.begin(), script.end());
+  for (auto &word : command)
+    request.argv.push_back(std::move(word));
+  request.env = {"LC_ALL=C.UTF-8", "LANGUAGE=xx", "LOCPATH=" VORL_TEST_LOCPATH,
+                 "PATH=" + path_dir + ":/usr/bin:/bin"};
+  return run_program(request);
+}
+
+TEST(vorl_catalog, messages_are_looked_up_and_formats_are_not) {
+  if (run_with_test_catalogs({"true"}).status != 0)
+    GTEST_SKIP() << "no mount namespace to mount the test catalogs in";
+  const std::vector<std::string> strace = {"strace", "-qq", "-o", "/dev/null", "-e"};
+  struct row {
+    const char *fault; // strace's inject= argument, or null
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  };
+  const row rows[] = {
+      {nullptr, {"-n", "x"}, 1, "", "vorl: adjustment \u2039x\u203a is invalid\n"},
+      {nullptr, {"-n", "5"}, 1, "", "vorl: an adjustment needs a command\nSee vorl --help.\n"},
+      {nullptr, {}, 0, line(own_vorlness()), ""},
+      {nullptr, {"no-such-command"}, 127, "", "vorl: no-such-command: No such file or directory\n"},
+      {"inject=getpriority:error=ESRCH:when=1",
+       {},
+       1,
+       "",
+       "vorl: vorlness unreadable: No such process\n"},
+      {"inject=setpriority:error=EPERM:when=1",
+       {"-n", "3", "vorl"},
+       0,
+       line(own_vorlness()),
+       "vorl: vorlness unchangeable: Operation not permitted\n"},
+      {"inject=setpriority:error=EINVAL:when=1",
+       {"-n", "3", "vorl"},
+       1,
+       "",
+       "vorl: vorlness unchangeable: Invalid argument\n"},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(std::string(r.fault ? r.fault : "no fault") + " " +
+                 testing::PrintToString(r.args));
+    std::vector<std::string> command;
+    if (r.fault) {
+      if (!strace_available())
+        continue;
+      command = strace;
+      command.push_back(r.fault);
+    }
+    command.push_back("vorl");
+    command.insert(command.end(), r.args.begin(), r.args.end());
+    run_result result = run_with_test_catalogs(command);
+    EXPECT_EQ(result.status, r.status) << describe(result);
+    EXPECT_EQ(result.out, r.out);
+    EXPECT_EQ(result.err, r.err);
   }
 }
 

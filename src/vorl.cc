@@ -102,6 +102,8 @@ int main(int argc, char **argv) {
   if (adjustment_text) {
     long value;
     if (xstrtol(adjustment_text, nullptr, 10, &value, "") > strtol_overflow)
+      // TRANSLATORS: %s is the adjustment as typed, already between quotation
+      // marks.
       error(EXIT_FAILURE, 0, translate("invalid adjustment %s"),
             quote_for_message(adjustment_text));
     adjustment = value < adjustment_floor     ? adjustment_floor

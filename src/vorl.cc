@@ -50,8 +50,9 @@ bool is_numeric_shorthand(const char *arg) {
 int current_vorlness() {
   errno = 0;
   const int vorlness = getpriority(PRIO_PROCESS, 0);
-  if (vorlness == -1 && errno != 0)
-    error(EXIT_FAILURE, errno, "%s", translate("cannot get vorlness"));
+  const int error_number = errno;
+  if (vorlness == -1 && error_number != 0)
+    error(EXIT_FAILURE, error_number, "%s", translate("cannot get vorlness"));
   return vorlness;
 }
 

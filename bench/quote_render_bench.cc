@@ -180,7 +180,21 @@ void bm_pass(benchmark::State &state, pass_function pass, const corpus *c, quote
   state.counters["input_bytes"] = static_cast<double>(c->bytes);
 }
 
+struct entry {
+  std::string name;
+  pass_function pass;
+  const corpus *c;
+  quote_style style;
+};
+
 } // namespace
+
+// One pass, alone, for counting its instructions under callgrind
+// (--toggle-collect=quote_bench_counted_pass): a plain name that is not
+// inlined.
+extern "C" __attribute__((noinline)) size_t quote_bench_counted_pass(const entry *e) {
+  return e->pass(*e->c, e->style);
+}
 
 int main(int argc, char **argv) {
   // As the command sets up its message domain, so the locale styles look
@@ -189,19 +203,36 @@ int main(int argc, char **argv) {
   textdomain("galdrun");
 
   static const corpus corpora[] = {make_file_names(), make_utf8_text()};
+  std::vector<entry> entries;
   for (const corpus &c : corpora) {
     const std::string suffix = std::string("/") + c.name;
-    benchmark::RegisterBenchmark(("memcpy" + suffix).c_str(), bm_pass, memcpy_pass, &c,
-                                 style_literal);
-    benchmark::RegisterBenchmark(("absl_cescape" + suffix).c_str(), bm_pass, cescape_pass, &c,
-                                 style_literal);
-    benchmark::RegisterBenchmark(("dcgettext_marks" + suffix).c_str(), bm_pass, marks_pass, &c,
-                                 style_literal);
+    entries.push_back({"memcpy" + suffix, memcpy_pass, &c, style_literal});
+    entries.push_back({"absl_cescape" + suffix, cescape_pass, &c, style_literal});
+    entries.push_back({"dcgettext_marks" + suffix, marks_pass, &c, style_literal});
     for (size_t i = 0; quote_style_names[i]; ++i)
-      benchmark::RegisterBenchmark(
-          (std::string("quote_render_") + quote_style_names[i] + suffix).c_str(), bm_pass,
-          render_pass, &c, quote_style_values[i]);
+      entries.push_back({std::string("quote_render_") + quote_style_names[i] + suffix, render_pass,
+                         &c, quote_style_values[i]});
   }
+
+  // --count NAME: one pass of that benchmark after a first one, printing
+  // the corpus size in bytes, for bench/run to divide the count by.
+  if (argc == 3 && strcmp(argv[1], "--count") == 0) {
+    for (const entry &e : entries) {
+      if (e.name != argv[2])
+        continue;
+      if (!setlocale(LC_ALL, e.c->locale))
+        return 1;
+      e.pass(*e.c, e.style);
+      benchmark::DoNotOptimize(quote_bench_counted_pass(&e));
+      printf("%zu\n", e.c->bytes);
+      return 0;
+    }
+    fprintf(stderr, "no benchmark %s\n", argv[2]);
+    return 1;
+  }
+
+  for (const entry &e : entries)
+    benchmark::RegisterBenchmark(e.name.c_str(), bm_pass, e.pass, e.c, e.style);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;

@@ -199,10 +199,11 @@ static void emit(output &out, char byte) {
   ++out.length;
 }
 
-// Emits a quotation mark, a byte or a few: one by one is quicker than a copy.
-static void emit_quote(output &out, const char *quote, size_t size) {
+// Emits a few bytes, a quotation mark or a character: one by one is quicker
+// than a call to copy them.
+static void emit_few(output &out, const char *bytes, size_t size) {
   for (size_t k = 0; k < size; ++k)
-    emit(out, quote[k]);
+    emit(out, bytes[k]);
 }
 
 // Emits size bytes that render as themselves, storing those that fit.
@@ -301,15 +302,16 @@ static size_t read_mb_cur_max(size_t &known) {
 
 // The character that starts at arg + i, as the locale groups the bytes: its
 // size, 0 or 1 unless it spans several bytes, and whether it can be shown
-// as it is. shell_tail tells whether a character of several bytes has a
-// tail byte that a shell would take for syntax.
+// as it is. Asked for shell, shell_tail tells whether a character of
+// several bytes has a tail byte that a shell would take for syntax.
 struct character {
   size_t size;
   bool printable;
   bool shell_tail;
 };
 
-static character character_at(const char *arg, size_t i, size_t arg_size, size_t mb_cur_max) {
+static character character_at(const char *arg, size_t i, size_t arg_size, size_t mb_cur_max,
+                              bool shell) {
   character c = {0, true, false};
   if (mb_cur_max == 1) {
     c.size = 1;
@@ -333,7 +335,7 @@ static character character_at(const char *arg, size_t i, size_t arg_size, size_t
         ++c.size;
       break;
     }
-    for (size_t k = 1; k < n; ++k)
+    for (size_t k = 1; shell && k < n; ++k)
       if (is_shell_tail_byte(arg[i + c.size + k]))
         c.shell_tail = true;
     if (!iswprint(wc))
@@ -371,7 +373,7 @@ static bool render_unquoted(output &out, const char *arg, size_t arg_size, size_
       break;
     switch (byte_classes.of[static_cast<unsigned char>(arg[i])]) {
     case class_other: {
-      character c = character_at(arg, i, arg_size, mb_cur_max);
+      character c = character_at(arg, i, arg_size, mb_cur_max, true);
       if (c.shell_tail)
         return false;
       i += c.size > 1 ? c.size : 1;
@@ -522,13 +524,13 @@ static void render_steps(output &out, const char *arg, size_t arg_size, quote_st
       break;
     }
 
-    character c = character_at(arg, i, arg_size, read_mb_cur_max(mb_cur_max));
+    character c = character_at(arg, i, arg_size, read_mb_cur_max(mb_cur_max), false);
     if (c.size > 1) {
       if (escapes && !c.printable) {
         for (size_t k = 0; k < c.size; ++k)
           emit_octal(out, arg[i + k]);
       } else {
-        emit_bytes(out, arg + i, c.size);
+        emit_few(out, arg + i, c.size);
       }
       i += c.size;
     } else {
@@ -594,9 +596,9 @@ static size_t render_styled(char *buffer, size_t buffer_size, const char *arg, s
   }
 
   if (!done) {
-    emit_quote(out, opening, opening_size);
+    emit_few(out, opening, opening_size);
     render_steps(out, arg, arg_size, style, options, mb_cur_max, closing, closing_size);
-    emit_quote(out, closing, closing_size);
+    emit_few(out, closing, closing_size);
   }
 
   if (out.length < buffer_size)

@@ -169,24 +169,53 @@ constexpr role_table make_role_table() {
 
 constexpr role_table byte_roles = make_role_table();
 
-// Whether the eight bytes at p all have role. Their lookups do not wait on
-// one another, so a block costs little more than one byte.
-constexpr bool block_has_role(const unsigned char *roles, unsigned char role,
-                              const unsigned char *p) {
-  return roles[p[0]] & roles[p[1]] & roles[p[2]] & roles[p[3]] & roles[p[4]] & roles[p[5]] &
-         roles[p[6]] & roles[p[7]] & role;
+// The bytes that may join a stretch, as the table of roles marks them.
+struct role_test {
+  const unsigned char *roles;
+  unsigned char role;
+
+  bool byte(unsigned char b) const { return roles[b] & role; }
+  // The eight lookups do not wait on one another, so a block of eight costs
+  // little more than one byte.
+  bool block(const unsigned char *p) const {
+    return roles[p[0]] & roles[p[1]] & roles[p[2]] & roles[p[3]] & roles[p[4]] & roles[p[5]] &
+           roles[p[6]] & roles[p[7]] & role;
+  }
+};
+
+// Every byte but the apostrophe, the stretch of style_shell_always. A block
+// is tested as a word: with the apostrophes turned into zeros, the usual test
+// for a zero byte in a word.
+struct not_apostrophe_test {
+  bool byte(unsigned char b) const { return b != '\''; }
+  bool block(const unsigned char *p) const {
+    uint64_t word;
+    memcpy(&word, p, 8);
+    word ^= 0x2727272727272727u;
+    return ((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) == 0;
+  }
+};
+
+// Whether, every block before n having passed and fewer than eight bytes
+// being left, the rest passes too. The last eight bytes are tested as a
+// block, overlapping bytes already seen, which spares a loop over the few.
+template <typename test>
+bool ends_in_block(const test &t, const unsigned char *p, size_t n, size_t size) {
+  return size - n < 8 && size >= 8 && t.block(p + size - 8);
 }
 
-// The length of the stretch at the start of bytes whose roles include role.
-// This and emit_run are inlined: a call per stretch would cost about as much
-// as the stretch itself.
-[[gnu::always_inline]] inline size_t run_length(const unsigned char *roles, unsigned char role,
-                                                const char *bytes, size_t size) {
+// The length of the stretch at the start of bytes that pass t. This and
+// emit_run are inlined: a call per stretch would cost about as much as the
+// stretch itself.
+template <typename test>
+[[gnu::always_inline]] inline size_t run_length(const test &t, const char *bytes, size_t size) {
   const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
   size_t n = 0;
-  while (size - n >= 8 && block_has_role(roles, role, p + n))
+  while (size - n >= 8 && t.block(p + n))
     n += 8;
-  while (n < size && (roles[p[n]] & role))
+  if (ends_in_block(t, p, n, size))
+    return size;
+  while (n < size && t.byte(p[n]))
     ++n;
   return n;
 }
@@ -215,26 +244,30 @@ static void emit_bytes(output &out, const char *bytes, size_t size) {
   out.length += size;
 }
 
-// Emits the stretch at the start of bytes whose roles include role, and
-// returns its length. With room in the buffer for all of bytes, the stretch
-// is stored as it is scanned, saving a second pass and a call.
-[[gnu::always_inline]] static inline size_t emit_run(output &out, const unsigned char *roles,
-                                                     unsigned char role, const char *bytes,
-                                                     size_t size) {
+// Emits the stretch at the start of bytes that pass t, and returns its
+// length. With room in the buffer for all of bytes, the stretch is stored as
+// it is scanned, saving a second pass and a call.
+template <typename test>
+[[gnu::always_inline]] inline size_t emit_run(output &out, const test &t, const char *bytes,
+                                              size_t size) {
   size_t room = out.length < out.buffer_size ? out.buffer_size - out.length : 0;
   if (room < size) {
-    size_t n = run_length(roles, role, bytes, size);
+    size_t n = run_length(t, bytes, size);
     emit_bytes(out, bytes, n);
     return n;
   }
   const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
   char *to = out.buffer + out.length;
   size_t n = 0;
-  while (size - n >= 8 && block_has_role(roles, role, p + n)) {
+  while (size - n >= 8 && t.block(p + n)) {
     memcpy(to + n, p + n, 8);
     n += 8;
   }
-  while (n < size && (roles[p[n]] & role)) {
+  if (ends_in_block(t, p, n, size)) {
+    memcpy(to + size - 8, p + size - 8, 8);
+    n = size;
+  }
+  while (n < size && t.byte(p[n])) {
     to[n] = p[n];
     ++n;
   }
@@ -361,14 +394,14 @@ static bool render_unquoted(output &out, const char *arg, size_t arg_size, size_
   if (first == class_first_special || (first == class_brace && arg_size == 1))
     return false;
   size_t start = out.length;
-  if (emit_run(out, byte_roles.of, role_shell_quiet, arg, arg_size) == arg_size)
+  if (emit_run(out, role_test{byte_roles.of, role_shell_quiet}, arg, arg_size) == arg_size)
     return true;
   if (read_mb_cur_max(mb_cur_max) == 1)
     return false;
 
   size_t i = 0;
   while (i < arg_size) {
-    i += run_length(byte_roles.of, role_shell_run, arg + i, arg_size - i);
+    i += run_length(role_test{byte_roles.of, role_shell_run}, arg + i, arg_size - i);
     if (i == arg_size)
       break;
     switch (byte_classes.of[static_cast<unsigned char>(arg[i])]) {
@@ -407,7 +440,7 @@ static void render_steps(output &out, const char *arg, size_t arg_size, quote_st
     // has rendered the bytes as themselves; a multibyte character may take
     // it in, so there the steps start again from the beginning.
     size_t start = out.length;
-    i = emit_run(out, byte_roles.of, role_shell_always_run, arg, arg_size);
+    i = emit_run(out, not_apostrophe_test{}, arg, arg_size);
     if (i == arg_size)
       return;
     if (read_mb_cur_max(mb_cur_max) == 1) {
@@ -444,7 +477,7 @@ static void render_steps(output &out, const char *arg, size_t arg_size, quote_st
   }
 
   while (i < arg_size) {
-    i += emit_run(out, roles, role, arg + i, arg_size - i);
+    i += emit_run(out, role_test{roles, role}, arg + i, arg_size - i);
     if (i == arg_size)
       break;
 

@@ -231,6 +231,10 @@ static void emit(output &out, char byte) {
 // Emits a few bytes, a quotation mark or a character: one by one is quicker
 // than a call to copy them.
 static void emit_few(output &out, const char *bytes, size_t size) {
+  if (size == 1 && out.length < out.buffer_size) {
+    out.buffer[out.length++] = bytes[0];
+    return;
+  }
   for (size_t k = 0; k < size; ++k)
     emit(out, bytes[k]);
 }

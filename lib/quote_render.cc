@@ -254,6 +254,8 @@ static void emit_bytes(output &out, const char *bytes, size_t size) {
 template <typename test>
 [[gnu::always_inline]] inline size_t emit_run(output &out, const test &t, const char *bytes,
                                               size_t size) {
+  if (size == 0)
+    return 0;
   size_t room = out.length < out.buffer_size ? out.buffer_size - out.length : 0;
   if (room < size) {
     size_t n = run_length(t, bytes, size);

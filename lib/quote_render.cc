@@ -132,8 +132,8 @@ enum byte_role : unsigned char {
   // As above, less the bytes that go down the character path, where a
   // multibyte character may take an apostrophe in.
   role_shell_always_multibyte_run = 1 << 4,
-  // Neither a trigger nor a character to convert, as style_shell walks a
-  // multibyte argument.
+  // Quiet, and not a byte that may start a multibyte character: in every
+  // locale a step of its own that style_shell leaves as it is.
   role_shell_run = 1 << 5,
 };
 
@@ -151,7 +151,7 @@ constexpr unsigned char roles_of(byte_class c, unsigned char byte) {
     roles |= role_shell_always_run;
   if (c != class_apostrophe && c != class_other)
     roles |= role_shell_always_multibyte_run;
-  if (c == class_nul || c == class_letter_escape || c == class_safe)
+  if ((roles & role_shell_quiet) && c != class_other)
     roles |= role_shell_run;
   return roles;
 }
@@ -390,9 +390,10 @@ static character character_at(const char *arg, size_t i, size_t arg_size, size_t
 // it did; if not, the caller renders over what was stored. Without a byte
 // that is a trigger by itself no character can be one either, as a
 // character of several bytes counts only for a tail byte that is a trigger
-// alone. With one, a single-byte locale meets it; a multibyte character may
-// take it in as a tail byte, so there the argument is walked character by
-// character.
+// alone. A trigger that comes before any byte that may start a multibyte
+// character is met in every locale, as is any in a single-byte locale.
+// Otherwise a multibyte character may take it in as a tail byte, so the
+// argument is walked character by character.
 static bool render_unquoted(output &out, const char *arg, size_t arg_size, size_t &mb_cur_max) {
   if (arg_size == 0)
     return false;
@@ -400,7 +401,13 @@ static bool render_unquoted(output &out, const char *arg, size_t arg_size, size_
   if (first == class_first_special || (first == class_brace && arg_size == 1))
     return false;
   size_t start = out.length;
-  if (emit_run(out, role_test{byte_roles.of, role_shell_quiet}, arg, arg_size) == arg_size)
+  size_t n = emit_run(out, role_test{byte_roles.of, role_shell_run}, arg, arg_size);
+  if (n == arg_size)
+    return true;
+  if (byte_classes.of[static_cast<unsigned char>(arg[n])] != class_other)
+    return false;
+  n += emit_run(out, role_test{byte_roles.of, role_shell_quiet}, arg + n, arg_size - n);
+  if (n == arg_size)
     return true;
   if (read_mb_cur_max(mb_cur_max) == 1)
     return false;
@@ -410,21 +417,12 @@ static bool render_unquoted(output &out, const char *arg, size_t arg_size, size_
     i += run_length(role_test{byte_roles.of, role_shell_run}, arg + i, arg_size - i);
     if (i == arg_size)
       break;
-    switch (byte_classes.of[static_cast<unsigned char>(arg[i])]) {
-    case class_other: {
-      character c = character_at(arg, i, arg_size, mb_cur_max, true);
-      if (c.shell_tail)
-        return false;
-      i += c.size > 1 ? c.size : 1;
-      break;
-    }
-    case class_first_special:
-    case class_brace:
-      ++i;
-      break;
-    default:
+    if (byte_classes.of[static_cast<unsigned char>(arg[i])] != class_other)
       return false;
-    }
+    character c = character_at(arg, i, arg_size, mb_cur_max, true);
+    if (c.shell_tail)
+      return false;
+    i += c.size > 1 ? c.size : 1;
   }
   out.length = start;
   emit_bytes(out, arg, arg_size);

@@ -16,6 +16,11 @@ set(VORL_SANITIZER_FLAGS
 if(VORL_SANITIZE OR VORL_FUZZ)
   add_compile_options(${VORL_SANITIZER_FLAGS})
   add_link_options(${VORL_SANITIZER_FLAGS})
+  # The command is linked with the C driver, which leaves out the C++ parts
+  # of clang's sanitizer runtimes that its C++ objects call.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_link_options(-fsanitize-link-c++-runtime)
+  endif()
   # Compiled-in sanitizer settings, so that they hold in programs that tests
   # run with an environment of their own.
   add_library(vorl_sanitizer_defaults OBJECT ${PROJECT_SOURCE_DIR}/tests/support/sanitizer_defaults.c)

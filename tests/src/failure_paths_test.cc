@@ -229,7 +229,7 @@ TEST(failure_paths, command) {
     std::string skip;
     const run_result result = run_command_row(row, &skip);
     if (!skip.empty()) {
-      std::printf("[  SKIPPED ] row \"%s\": %s\n", row.failure, skip.c_str());
+      std::printf("row \"%s\" not run: %s\n", row.failure, skip.c_str());
       continue;
     }
     EXPECT_TRUE(result.exited) << describe(result);

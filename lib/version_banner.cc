@@ -22,24 +22,34 @@ static_assert(!holds_percent(VORL_COPYRIGHT_HOLDER), "the copyright holder must 
 const char *written_by_format(size_t count) {
   switch (count) {
   case 1:
+    // TRANSLATORS: %s is the author's name.
     return translate("Written by %s.\n");
   case 2:
+    // TRANSLATORS: each %s is an author's name; keep them in this order.
     return translate("Written by %s and %s.\n");
   case 3:
+    // TRANSLATORS: each %s is an author's name; keep them in this order.
     return translate("Written by %s, %s, and %s.\n");
   case 4:
+    // TRANSLATORS: each %s is an author's name; keep them in this order.
     return translate("Written by %s, %s, %s,\nand %s.\n");
   case 5:
+    // TRANSLATORS: each %s is an author's name; keep them in this order.
     return translate("Written by %s, %s, %s,\n%s, and %s.\n");
   case 6:
+    // TRANSLATORS: each %s is an author's name; keep them in this order.
     return translate("Written by %s, %s, %s,\n%s, %s, and %s.\n");
   case 7:
+    // TRANSLATORS: each %s is an author's name; keep them in this order.
     return translate("Written by %s, %s, %s,\n%s, %s, %s, and %s.\n");
   case 8:
+    // TRANSLATORS: each %s is an author's name; keep them in this order.
     return translate("Written by %s, %s, %s,\n%s, %s, %s, %s,\nand %s.\n");
   case 9:
+    // TRANSLATORS: each %s is an author's name; keep them in this order.
     return translate("Written by %s, %s, %s,\n%s, %s, %s, %s,\n%s, and %s.\n");
   default:
+    // TRANSLATORS: each %s is an author's name; keep them in this order.
     return translate("Written by %s, %s, %s,\n%s, %s, %s, %s,\n%s, %s, and others.\n");
   }
 }
@@ -67,8 +77,11 @@ void version_banner_va(FILE *stream, const char *command_name, const char *packa
   else
     fprintf(stream, "%s %s\n", package, version);
 
+  // TRANSLATORS: the copyright sign; the sign U+00A9 where your character set has it.
   fprintf(stream, "Copyright %s %d " VORL_COPYRIGHT_HOLDER, translate("(C)"), VORL_COPYRIGHT_YEAR);
 
+  // TRANSLATORS: printed as it stands, not a format.  Keep the newline at the
+  // start and the blank line at the end.
   fputs_unlocked(translate("\n"
                            "This is free software under the MIT License: you may use, copy,\n"
                            "modify and redistribute it, provided that the copyright notice and\n"

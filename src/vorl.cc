@@ -50,8 +50,9 @@ bool is_numeric_shorthand(const char *arg) {
 int current_vorlness() {
   errno = 0;
   const int vorlness = getpriority(PRIO_PROCESS, 0);
-  if (vorlness == -1 && errno != 0)
-    error(EXIT_FAILURE, errno, "%s", translate("cannot get vorlness"));
+  const int error_number = errno;
+  if (vorlness == -1 && error_number != 0)
+    error(EXIT_FAILURE, error_number, "%s", translate("cannot get vorlness"));
   return vorlness;
 }
 
@@ -101,6 +102,8 @@ int main(int argc, char **argv) {
   if (adjustment_text) {
     long value;
     if (xstrtol(adjustment_text, nullptr, 10, &value, "") > strtol_overflow)
+      // TRANSLATORS: %s is the adjustment as typed, already between quotation
+      // marks.
       error(EXIT_FAILURE, 0, translate("invalid adjustment %s"),
             quote_for_message(adjustment_text));
     adjustment = value < adjustment_floor     ? adjustment_floor

@@ -12,6 +12,7 @@
 # bindtextdomain:
 #   en/LC_MESSAGES/galdrun.mo          from locale/en.po
 #   en/LC_MESSAGES/vorl-test-marks.mo  from locale/vorl-test-marks.po
+#   xx/LC_MESSAGES/galdrun.mo          from locale/xx.po
 #
 # The target vorl_test_fixtures builds all of them. Every program made with
 # vorl_add_test depends on it and gets both directories as compile
@@ -49,7 +50,8 @@ endforeach()
 
 set(vorl_test_catalogs
   en/galdrun=locale/en.po
-  en/vorl-test-marks=locale/vorl-test-marks.po)
+  en/vorl-test-marks=locale/vorl-test-marks.po
+  xx/galdrun=locale/xx.po)
 
 foreach(entry IN LISTS vorl_test_catalogs)
   string(REGEX MATCH "^([^/]+)/([^=]+)=(.+)$" matched "${entry}")

@@ -4,6 +4,7 @@
 
 #include "close_stdout.h"
 #include "failure_status.h"
+#include "quote.h"
 #include "run_in_child.h"
 #include "run_program.h"
 #include "test_catalog.h"
@@ -240,6 +241,23 @@ TEST(close_stdout_at_exit_DeathTest, output_file_name_in_the_message) {
          print_data();
        },
        0, 0, ""},
+      // With an escaping default style the quoting shows: the colon and the
+      // newline are escaped.
+      {"the name as quote_colon renders it", stream_setup::full,
+       [] {
+         quote_options_set_style(nullptr, style_escape);
+         set_output_file_name("a:b\n");
+         print_data();
+       },
+       0, 1, "prog: a\\:b\\n: write error: No space left on device\n"},
+      {"the name is kept by reference", stream_setup::full,
+       [] {
+         static char name[] = "old.txt";
+         set_output_file_name(name);
+         memcpy(name, "new", 3);
+         print_data();
+       },
+       0, 1, "prog: new.txt: write error: No space left on device\n"},
   });
 }
 

@@ -108,7 +108,9 @@ TEST(version_banner, catalog_translates_the_sign) {
     version_banner(stdout, "cmd", "Pkg", "2.0", "Ann", static_cast<const char *>(nullptr));
     version_banner(stdout, nullptr, "Pkg", "2.0", "Ann", static_cast<const char *>(nullptr));
   });
-  const std::string rest = notice("(K)") + "\nTranslated terms.\n\nGeschrieben von Ann.\n";
+  // The paragraph is written as it stands: its "%%" is no format.
+  const std::string rest =
+      notice("(K)") + "\nTranslated terms, 100%% free.\n\nGeschrieben von Ann.\n";
   EXPECT_EQ(result.status, child_body_returned) << describe(result);
   EXPECT_EQ(result.out, "cmd (Pkg) 2.0\n" + rest + "Pkg 2.0\n" + rest);
 }

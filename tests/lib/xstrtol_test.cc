@@ -1,5 +1,6 @@
 #include "xstrtol.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -161,6 +162,31 @@ TEST(xstrtol, suffix_edge_cases) {
   };
   for (const row &r : rows)
     expect_outcome(r.text, r.suffixes, r.want);
+}
+
+// errno is cleared before the conversion and then left as the conversion
+// set it: overflow in scaling does not touch it.
+TEST(xstrtol, errno_is_left_as_the_conversion_set_it) {
+  struct row {
+    std::string text;
+    const char *suffixes;
+    int errno_after;
+  };
+  const row rows[] = {
+      {"5", "", 0},
+      {"5x", "", 0},
+      {"5k", list_a, 0},
+      {"8E", list_a, 0},
+      {digits_past_long, "", ERANGE},
+      {digits_past_long + "k", list_a, ERANGE},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.text);
+    long value = untouched;
+    errno = EINTR;
+    xstrtol(r.text.c_str(), nullptr, 10, &value, r.suffixes);
+    EXPECT_EQ(errno, r.errno_after);
+  }
 }
 
 TEST(xstrtol, base_is_passed_to_strtol) {

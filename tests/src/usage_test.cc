@@ -53,6 +53,8 @@ TEST(usage, try_help_line_on_usage_errors) {
       {{"--bogus", "make"}, ""},
       {{"--help", "make"}, ""},
       {{"-n"}, ""},
+      // A later parser call, on a sub-vector, still names the program as invoked.
+      {{"-n", "3", "-q", "make"}, "./vorl: invalid option -- 'q'\n"},
   };
   for (const row &r : rows) {
     SCOPED_TRACE(testing::PrintToString(r.args));

@@ -2,6 +2,7 @@
 // environment and descriptors. The vorlness reached is observed from
 // outside: vorl runs vorl, which prints what it inherited.
 
+#include "config.h"
 #include "run_program.h"
 
 #include <algorithm>
@@ -191,6 +192,29 @@ TEST(vorl_failures, invalid_adjustments) {
   });
 }
 
+// The locale comes from the environment: in UTF-8 the operand's character
+// is printable and shown as it is, in the C locale its bytes are escaped.
+TEST(vorl_failures, invalid_adjustment_in_the_locale_of_the_environment) {
+  struct row {
+    std::vector<std::string> env;
+    std::string err;
+  };
+  const row rows[] = {
+      {{"LC_ALL=C", "PATH=/usr/bin:/bin"}, "vorl: invalid adjustment `\\303\\251'\n"},
+      {{"LC_ALL=C.UTF-8", "LOCPATH=" VORL_TEST_LOCPATH, "PATH=/usr/bin:/bin"},
+       "vorl: invalid adjustment `\u00e9'\n"},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.env[0]);
+    run_request request = vorl_request({"-n", "\u00e9", "true"});
+    request.env = r.env;
+    run_result result = run_program(request);
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, r.err);
+  }
+}
+
 TEST(vorl_failures, exec_failures) {
   const fs::path dir = fs::path(VORL_TEST_BINARY_DIR) / "vorl_test_exec";
   fs::create_directories(dir);
@@ -272,11 +296,23 @@ TEST(vorl_failures, getpriority_failing) {
 TEST(vorl_failures, getpriority_returning_minus_one_without_errno) {
   if (!strace_available())
     GTEST_SKIP() << "strace is not installed";
-  // The system call returns 20 - vorlness; 21 stands for -1.
-  run_result result = run_with_fault("getpriority:retval=21:when=1", {});
-  EXPECT_EQ(result.status, 0) << describe(result);
-  EXPECT_EQ(result.out, "-1\n");
-  EXPECT_EQ(result.err, "");
+  struct row {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  // With a command, -1 plus the adjustment 3 is asked for; the command vorl
+  // prints what it inherited.
+  const row rows[] = {{{}, "-1\n"}, {{"-n", "3", "vorl"}, "2\n"}};
+  for (const row &r : rows) {
+    SCOPED_TRACE(testing::PrintToString(r.args));
+    if (!r.args.empty() && own_vorlness() > 2 && !privileged())
+      continue;
+    // The system call returns 20 - vorlness; 21 stands for -1.
+    run_result result = run_with_fault("getpriority:retval=21:when=1", r.args);
+    EXPECT_EQ(result.status, 0) << describe(result);
+    EXPECT_EQ(result.out, r.out);
+    EXPECT_EQ(result.err, "");
+  }
 }
 
 TEST(vorl_failures, setpriority_eperm_warns_and_runs_the_command) {
@@ -303,20 +339,111 @@ TEST(vorl_failures, setpriority_other_errors_end_without_running_the_command) {
   }
 }
 
-// The sum goes to the platform unclamped; it limits the value itself.
+// The adjustment is clamped to -39..39, but the sum goes to the platform
+// unclamped; it limits the value itself. The platform's own limit hides the
+// first clamp in the vorlness reached, so the call itself is watched.
 TEST(vorl_failures, setpriority_receives_the_unclamped_sum) {
   if (!strace_available())
     GTEST_SKIP() << "strace is not installed";
+  struct row {
+    const char *adjustment;
+    long clamped;
+  };
+  const row rows[] = {
+      {"39", 39},
+      {"100", 39},
+      {"99999999999999999999", 39},
+      {"-100", -39},
+      {"-99999999999999999999", -39},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.adjustment);
+    run_request request;
+    request.program = "/usr/bin/strace";
+    request.argv = {"strace",      "-qq", "-e", "trace=setpriority", "-e",
+                    "signal=none", vorl,  "-n", r.adjustment,        "true"};
+    run_result result = run_program(request);
+    // Lowering the vorlness needs privilege; the call is made all the same.
+    if (r.clamped > 0 || privileged()) {
+      EXPECT_EQ(result.status, 0) << describe(result);
+    }
+    EXPECT_NE(result.err.find("setpriority(PRIO_PROCESS, 0, " +
+                              std::to_string(own_vorlness() + r.clamped) + ")"),
+              std::string::npos)
+        << result.err;
+  }
+}
+
+// The command's texts through a real catalog in the directory that it binds:
+// the catalogs of the build tree are mounted over that directory in a mount
+// namespace of the test's own, so nothing outside the build tree changes.
+// Catalog xx "translates" the formats and the command name that are printed
+// as they stand as well, so that a lookup of them would show.
+run_result run_with_test_catalogs(std::vector<std::string> command) {
   run_request request;
-  request.program = "/usr/bin/strace";
-  request.argv = {"strace", "-qq", "-e",  "trace=setpriority", "-e", "signal=none", vorl,
-                  "-n",     "39",  "true"};
-  run_result result = run_program(request);
-  EXPECT_EQ(result.status, 0) << describe(result);
-  EXPECT_NE(
-      result.err.find("setpriority(PRIO_PROCESS, 0, " + std::to_string(own_vorlness() + 39) + ")"),
-      std::string::npos)
-      << result.err;
+  request.program = "/usr/bin/unshare";
+  request.argv = {"unshare", "--mount", "--propagation", "private"};
+  if (!privileged())
+    request.argv.push_back("--map-root-user");
+  const std::vector<std::string> script = {
+      "sh", "-c", "mount --bind \"$0\" \"$1\" || exit 99; shift; exec \"$@\"", VORL_TEST_LOCALEDIR,
+      VORL_LOCALEDIR};
+  request.argv.insert(request.argv.end(), script.begin(), script.end());
+  for (auto &word : command)
+    request.argv.push_back(std::move(word));
+  request.env = {"LC_ALL=C.UTF-8", "LANGUAGE=xx", "LOCPATH=" VORL_TEST_LOCPATH,
+                 "PATH=" + path_dir + ":/usr/bin:/bin"};
+  return run_program(request);
+}
+
+TEST(vorl_catalog, messages_are_looked_up_and_formats_are_not) {
+  if (run_with_test_catalogs({"true"}).status != 0)
+    GTEST_SKIP() << "no mount namespace to mount the test catalogs in";
+  const std::vector<std::string> strace = {"strace", "-qq", "-o", "/dev/null", "-e"};
+  struct row {
+    const char *fault; // strace's inject= argument, or null
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  };
+  const row rows[] = {
+      {nullptr, {"-n", "x"}, 1, "", "vorl: adjustment \u2039x\u203a is invalid\n"},
+      {nullptr, {"-n", "5"}, 1, "", "vorl: an adjustment needs a command\nSee vorl --help.\n"},
+      {nullptr, {}, 0, line(own_vorlness()), ""},
+      {nullptr, {"no-such-command"}, 127, "", "vorl: no-such-command: No such file or directory\n"},
+      {"inject=getpriority:error=ESRCH:when=1",
+       {},
+       1,
+       "",
+       "vorl: vorlness unreadable: No such process\n"},
+      {"inject=setpriority:error=EPERM:when=1",
+       {"-n", "3", "vorl"},
+       0,
+       line(own_vorlness()),
+       "vorl: vorlness unchangeable: Operation not permitted\n"},
+      {"inject=setpriority:error=EINVAL:when=1",
+       {"-n", "3", "vorl"},
+       1,
+       "",
+       "vorl: vorlness unchangeable: Invalid argument\n"},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(std::string(r.fault ? r.fault : "no fault") + " " +
+                 testing::PrintToString(r.args));
+    std::vector<std::string> command;
+    if (r.fault) {
+      if (!strace_available())
+        continue;
+      command = strace;
+      command.push_back(r.fault);
+    }
+    command.push_back("vorl");
+    command.insert(command.end(), r.args.begin(), r.args.end());
+    run_result result = run_with_test_catalogs(command);
+    EXPECT_EQ(result.status, r.status) << describe(result);
+    EXPECT_EQ(result.out, r.out);
+    EXPECT_EQ(result.err, r.err);
+  }
 }
 
 } // namespace

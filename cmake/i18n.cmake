@@ -1,0 +1,68 @@
+# Message catalogs of the domain "galdrun". Every po/<lang>.po named in
+# po/LINGUAS is checked and compiled at build time into
+# <build>/locale/<lang>/LC_MESSAGES/galdrun.mo, and installed under
+# VORL_LOCALEDIR, the directory the binary binds, so that an installed vorl
+# finds its own catalogs. The template and the catalogs in po/ are brought up
+# to date from the sources by the targets update-pot and update-po, which
+# are not part of the normal build.
+
+find_program(VORL_MSGFMT msgfmt REQUIRED)
+find_program(VORL_XGETTEXT xgettext)
+find_program(VORL_MSGMERGE msgmerge)
+
+set(VORL_TEXT_DOMAIN galdrun)
+set(VORL_BUILD_LOCALEDIR ${PROJECT_BINARY_DIR}/locale)
+set(VORL_PO_DIR ${PROJECT_SOURCE_DIR}/po)
+
+file(READ ${VORL_PO_DIR}/LINGUAS linguas)
+string(REGEX REPLACE "#[^\n]*" "" linguas "${linguas}")
+string(REGEX MATCHALL "[^ \t\n]+" VORL_LINGUAS "${linguas}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VORL_PO_DIR}/LINGUAS)
+
+set(catalogs)
+foreach(lang IN LISTS VORL_LINGUAS)
+  set(po ${VORL_PO_DIR}/${lang}.po)
+  set(mo_dir ${VORL_BUILD_LOCALEDIR}/${lang}/LC_MESSAGES)
+  add_custom_command(OUTPUT ${mo_dir}/${VORL_TEXT_DOMAIN}.mo
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${mo_dir}
+    COMMAND ${VORL_MSGFMT} --check --output-file=${mo_dir}/${VORL_TEXT_DOMAIN}.mo ${po}
+    DEPENDS ${po}
+    COMMENT "Compiling the ${lang} message catalog"
+    VERBATIM)
+  list(APPEND catalogs ${mo_dir}/${VORL_TEXT_DOMAIN}.mo)
+  # DESTINATION is absolute: the catalogs go where the binary looks,
+  # whatever the install prefix, and DESTDIR still applies.
+  install(FILES ${mo_dir}/${VORL_TEXT_DOMAIN}.mo DESTINATION ${VORL_LOCALEDIR}/${lang}/LC_MESSAGES)
+endforeach()
+add_custom_target(vorl_catalogs ALL DEPENDS ${catalogs})
+
+# The template is extracted from every source of the command and the
+# library, plus the keys that the sources look up through named constants
+# (po/quotation_marks.pot), which xgettext cannot follow.
+file(GLOB VORL_TRANSLATED_SOURCES RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/*.cc ${PROJECT_SOURCE_DIR}/src/*.h
+  ${PROJECT_SOURCE_DIR}/lib/*.cc ${PROJECT_SOURCE_DIR}/lib/*.h)
+list(SORT VORL_TRANSLATED_SOURCES)
+set(VORL_XGETTEXT_COMMAND
+  ${VORL_XGETTEXT} --from-code=UTF-8 --keyword=translate --add-comments=TRANSLATORS:
+  "--package-name=Zel galdrun" --package-version=${PROJECT_VERSION}
+  --msgid-bugs-address=${VORL_BUG_ADDRESS} --copyright-holder=${VORL_COPYRIGHT_HOLDER}
+  ${VORL_TRANSLATED_SOURCES} po/quotation_marks.pot)
+
+if(VORL_XGETTEXT AND VORL_MSGMERGE)
+  add_custom_target(update-pot
+    COMMAND ${VORL_XGETTEXT_COMMAND} --output=po/${VORL_TEXT_DOMAIN}.pot
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    COMMENT "Extracting po/${VORL_TEXT_DOMAIN}.pot from the sources"
+    VERBATIM)
+  set(merges)
+  foreach(lang IN LISTS VORL_LINGUAS)
+    list(APPEND merges COMMAND ${VORL_MSGMERGE} --quiet --update --backup=off
+      po/${lang}.po po/${VORL_TEXT_DOMAIN}.pot)
+  endforeach()
+  add_custom_target(update-po ${merges}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    COMMENT "Merging po/${VORL_TEXT_DOMAIN}.pot into the catalogs"
+    VERBATIM)
+  add_dependencies(update-po update-pot)
+endif()

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The fish completion of vorl: vorl's options and their arguments first, then
+# command names, then the command's own completion for the rest of the line.
+#
+# Usage: fish_completion_test.sh COMPLETION_FILE WORK_DIR
+set -uo pipefail
+
+completion=$1 work=$2
+command -v fish >/dev/null || { echo "fish is not installed"; exit 1; }
+
+rm -rf "$work"
+mkdir -p "$work/bin" "$work/home"
+printf '#!/bin/sh\n' >"$work/bin/zzvorlstub"
+chmod +x "$work/bin/zzvorlstub"
+
+failed=0
+# expect LINE EXPECTED: the sorted candidates (descriptions dropped) that
+# fish offers at the end of LINE; EXPECTED ending in … lists some of them.
+expect() {
+  local line=$1 expected=$2 got
+  got=$(env -i HOME="$work/home" XDG_CONFIG_HOME="$work/home" XDG_DATA_HOME="$work/home" XDG_CACHE_HOME="$work/home" \
+    PATH="$work/bin:/usr/bin:/bin" LC_ALL=C.UTF-8 \
+    fish --no-config -c "
+      source '$completion'
+      complete -c zzvorlstub -f -l all -l almost-all -l block
+      complete -C '$line'" 2>&1 | cut -f1 | LC_ALL=C sort | paste -sd ' ')
+  if [[ $expected == *'…' ]]; then
+    local want
+    for want in ${expected%…}; do
+      [[ " $got " == *" $want "* ]] || { echo "FAIL [$line]: $want not in: ${got:0:200}"; failed=1; return; }
+    done
+  elif [[ $got != "$expected" ]]; then
+    echo "FAIL [$line]: expected \"$expected\", got \"$got\""; failed=1; return
+  fi
+  echo "ok [$line]"
+}
+
+expect 'vorl --' '--adjustment --help --version'
+expect 'vorl -n 5 --' '--adjustment'
+expect 'vorl -n ' ''
+expect 'vorl -n 5 zzvorls' 'zzvorlstub'
+expect 'vorl zzvorls' 'zzvorlstub'
+expect 'vorl -n 5 ' 'zzvorlstub …'
+expect 'vorl -n 5 zzvorlstub --al' '--all --almost-all'
+expect 'vorl -n5 -7 --7 -+7 --adjustment=3 zzvorlstub x --b' '--block'
+expect 'vorl -- zzvorlstub --al' '--all --almost-all'
+expect 'vorl zzvorlstub -n 5 --al' '--all --almost-all'
+exit $failed

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# An install staged into a DESTDIR holds exactly the binary, the manual page,
+# one catalog per language of po/LINGUAS, the three shell completions and the
+# licence, each with its mode.
+#
+# Usage: install_test.sh CMAKE BUILD_DIR STAGING_DIR LINGUAS
+set -euo pipefail
+
+cmake=$1 build=$2 staging=$3 linguas=$4
+rm -rf "$staging"
+DESTDIR=$staging "$cmake" --install "$build" --prefix /usr >/dev/null
+
+expected=(
+  "755 usr/bin/vorl"
+  "644 usr/share/bash-completion/completions/vorl"
+  "644 usr/share/doc/vorl/copyright"
+  "644 usr/share/fish/vendor_completions.d/vorl.fish"
+  "644 usr/share/man/man1/vorl.1.gz"
+  "644 usr/share/zsh/vendor-completions/_vorl"
+)
+for lang in $(sed 's/#.*//' "$linguas"); do
+  expected+=("644 usr/share/locale/$lang/LC_MESSAGES/galdrun.mo")
+done
+
+got=$(cd "$staging" && find . -mindepth 1 ! -type d -printf '%m %P\n' | LC_ALL=C sort)
+want=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
+if [[ $got != "$want" ]]; then
+  echo "staged install differs (- expected, + found):"
+  diff <(echo "$want") <(echo "$got") || true
+  exit 1
+fi
+
+# The staged catalogs are the ones built and checked in the build tree.
+for lang in $(sed 's/#.*//' "$linguas"); do
+  cmp "$build/locale/$lang/LC_MESSAGES/galdrun.mo" \
+    "$staging/usr/share/locale/$lang/LC_MESSAGES/galdrun.mo"
+done
+gzip -t "$staging/usr/share/man/man1/vorl.1.gz"
+echo "$want"

@@ -17,9 +17,10 @@ if(VORL_SANITIZE OR VORL_FUZZ)
   add_compile_options(${VORL_SANITIZER_FLAGS})
   add_link_options(${VORL_SANITIZER_FLAGS})
   # The command is linked with the C driver, which leaves out the C++ parts
-  # of clang's sanitizer runtimes that its C++ objects call.
+  # of clang's sanitizer runtimes that its C++ objects call. (GCC's runtimes
+  # bring theirs along.) The target is defined further down.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    add_link_options(-fsanitize-link-c++-runtime)
+    cmake_language(DEFER CALL target_link_options vorl PRIVATE -fsanitize-link-c++-runtime)
   endif()
   # Compiled-in sanitizer settings, so that they hold in programs that tests
   # run with an environment of their own.

@@ -220,6 +220,7 @@ TEST(xstrtol, inputs_found_by_fuzzing) {
       // strtol refuses base 1 without setting the end, or (under
       // AddressSanitizer) setting it to null: reading stopped at the start.
       {"base 1 leaves the end at the start", "1\xb1-c\xb1-", 1, "", {strtol_invalid, 0, 0}},
+      {"base 1, empty text, no list", "", 1, nullptr, {strtol_invalid, 0, 0}},
   };
   for (const row &r : rows) {
     SCOPED_TRACE(r.name);

@@ -1,17 +1,21 @@
 // Fuzzes the quoting engine with random bytes in every style (values outside
 // the enumeration included), random extra-quoted sets and buffer sizes, in
 // the C locale, in UTF-8 and in a double-byte encoding (the locales come
-// from LOCPATH; CTest points it at those the build compiled). Checks the output contract: the
+// from LOCPATH; CTest points it at those the build compiled), with the
+// quotation marks untranslated or translated to marks of several bytes.
+// Checks the output contract: the
 // measured length is the rendered length, nothing is stored at or past buffer_size, a short buffer
 // holds a prefix of the whole rendering, and rendering is repeatable.
 //
 // Input: byte 0 the style (0 to 255); byte 1 flags (bits 0-1 the locale: 1
 // C.UTF-8, 2 zh_TW.BIG5, else C; bit 2 a NUL-terminated argument; bit 3 an
-// extra-quoted set of 32 bytes follows; bits 4-7 pick a short buffer size);
+// extra-quoted set of 32 bytes follows; bits 4-5 pick a short buffer size;
+// bits 6-7 the message domain: 1 curly marks, 2 doubled marks, else none);
 // then the set, if any; the rest is the argument.
 
 #include "quote_render.h"
 
+#include <libintl.h>
 #include <locale.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -27,6 +31,8 @@ constexpr size_t guard_size = 16;
 
 // The locales by the two low flag bits; a missing one is replaced by C.
 const char *locales[4] = {"C", "C.UTF-8", "zh_TW.BIG5", "C"};
+// The message domains by the two high flag bits; "none" has no catalog.
+const char *const domains[4] = {"none", "fuzz-curly", "fuzz-doubled", "none"};
 
 void check(bool condition, const char *what) {
   if (!condition) {
@@ -81,6 +87,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     }
   }
   setlocale(LC_ALL, "C");
+  // Catalogs are looked up for the language named here, in any locale but C.
+  setenv("LANGUAGE", "en", 1);
+  for (const char *domain : domains)
+    bindtextdomain(domain, VORL_FUZZ_LOCALEDIR);
   return 0;
 }
 
@@ -113,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const argument arg = {block, nul_terminated ? nul_terminated_size : exact_size};
 
   setlocale(LC_ALL, locales[flags & 3]);
+  textdomain(domains[flags >> 6]);
 
   const std::string whole = full_rendering(arg, style, options);
 
@@ -123,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (size_t k = 0; k <= whole.size(); ++k)
       sizes.push_back(k);
   } else {
-    sizes = {0, 1, whole.size() - 1, whole.size(), (flags >> 4) * whole.size() / 15};
+    sizes = {0, 1, whole.size() - 1, whole.size(), ((flags >> 4) & 3) * whole.size() / 3};
   }
   for (size_t k : sizes) {
     size_t length;

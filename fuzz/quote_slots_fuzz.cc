@@ -6,9 +6,9 @@
 //
 // Input: a sequence of operations. Each is an opcode byte (its low three
 // bits: 7 frees the slots, 6 quote_for_message_n, 5
-// quote_in_slot_with_style_len, anything else quote_in_slot; the bits above
-// give the style), then, except for a free, a slot byte (mod slot_bound)
-// and a length byte (mod 64) followed by that many argument bytes.
+// quote_in_slot_with_style_len, 4 quote_colon, anything else quote_in_slot;
+// the bits above give the style), then, except for a free, a slot byte (mod
+// slot_bound) and a length byte followed by that many argument bytes.
 
 #include "quote.h"
 
@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     if (at + 2 > size)
       break;
-    const int n = data[at++] % slot_bound;
-    const size_t length = data[at++] % 64;
+    int n = data[at++] % slot_bound;
+    const size_t length = data[at++];
     const size_t taken = length < size - at ? length : size - at;
     const std::string arg(reinterpret_cast<const char *>(data + at), taken);
     at += taken;
@@ -92,6 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (operation == 6) {
       buffer = quote_for_message_n(n, arg.c_str());
       want = fresh_rendering(arg, nul_terminated_size, style_locale);
+    } else if (operation == 4) {
+      n = 0;
+      buffer = quote_colon(arg.c_str());
+      quote_options colon = default_quote_options;
+      quote_options_set_byte(&colon, ':', 1);
+      char *copy = quote_to_new_string(arg.c_str(), nul_terminated_size, &colon);
+      want = copy;
+      free(copy);
     } else if (operation == 5) {
       buffer = quote_in_slot_with_style_len(n, style, arg.data(), arg.size());
       want = fresh_rendering(arg, arg.size(), style);

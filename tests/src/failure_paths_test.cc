@@ -47,10 +47,10 @@ std::string own_vorlness_line() {
 // How a row's failure is brought about.
 enum class trigger {
   arguments,    // the arguments alone
-  strace_fault, // strace -e inject=FAULT
+  strace_fault, // strace -e inject= with the row's fault
   unprivileged, // run as nobody, from a copy that nobody can read
-  data_limit,   // RLIMIT_DATA of DATA_LIMIT bytes
-  descriptor,   // standard output as stream_setup OUT
+  data_limit,   // a data-segment limit (RLIMIT_DATA) of data_limit bytes
+  descriptor,   // standard output set up as the row's stdout_setup
 };
 
 struct command_row {

@@ -48,7 +48,7 @@ std::string own_vorlness_line() {
 enum class trigger {
   arguments,    // the arguments alone
   strace_fault, // strace -e inject= with the row's fault
-  unprivileged, // run as nobody, from a copy that nobody can read
+  unprivileged, // run as nobody, from a copy in a folder nobody can enter
   data_limit,   // a data-segment limit (RLIMIT_DATA) of data_limit bytes
   descriptor,   // standard output set up as the row's stdout_setup
 };

@@ -77,6 +77,10 @@ strtol_result xstrtol(const char *text, char **end_out, int strtol_base, long *v
 
   errno = 0;
   long value = strtol(text, end, strtol_base);
+  // A base that strtol refuses (1) reads nothing; the end it leaves is not
+  // to be trusted (glibc does not set it at all).
+  if (errno == EINVAL)
+    *end = const_cast<char *>(text);
   int result = strtol_ok;
 
   if (*end == text) {

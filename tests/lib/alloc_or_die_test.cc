@@ -8,6 +8,7 @@
 #include "alloc_or_die.h"
 #include "failure_status.h"
 #include "run_in_child.h"
+#include "sanitizers.h"
 #include "test_catalog.h"
 
 #include <cerrno>
@@ -348,6 +349,9 @@ TEST(grow_or_die_DeathTest, growth_limit) {
   };
   for (const row &r : rows) {
     SCOPED_TRACE(r.size);
+    // AddressSanitizer's allocator announces the refused request itself.
+    if (built_with_asan && r.size != limit)
+      continue;
     run_result result = run_in_child([&] {
       in_child_named();
       size_t size = r.size;

@@ -1,4 +1,5 @@
 #include "quote.h"
+#include "sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,9 @@ void quote_in_slot_under_memory_limit() {
 }
 
 TEST_F(quote_death_test, slot_vector_that_cannot_be_allocated_exhausts_memory) {
+  if (built_with_asan)
+    GTEST_SKIP()
+        << "AddressSanitizer's shadow memory does not fit under a limit on the address space";
   EXPECT_EXIT(quote_in_slot_under_memory_limit(), testing::ExitedWithCode(1), "memory exhausted");
 }
 

@@ -207,6 +207,34 @@ TEST(xstrtol, null_end_out_is_allowed) {
   EXPECT_EQ(value, 5120);
 }
 
+// Inputs that fuzz/xstrtol_fuzz.cc found failing, kept as they were found.
+TEST(xstrtol, inputs_found_by_fuzzing) {
+  struct row {
+    const char *name;
+    std::string text;
+    int base;
+    const char *suffixes;
+    outcome expected;
+  };
+  const row rows[] = {
+      // strtol refuses base 1 without setting the end, or (under
+      // AddressSanitizer) setting it to null: reading stopped at the start.
+      {"base 1 leaves the end at the start", "1\xb1-c\xb1-", 1, "", {strtol_invalid, 0, 0}},
+      {"base 1, empty text, no list", "", 1, nullptr, {strtol_invalid, 0, 0}},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.name);
+    long value = untouched;
+    char *end = nullptr;
+    EXPECT_EQ(xstrtol(r.text.c_str(), &end, r.base, &value, r.suffixes), r.expected.result);
+    EXPECT_EQ(end, r.text.c_str() + r.expected.end);
+    if (r.expected.result == strtol_invalid)
+      EXPECT_EQ(value, untouched);
+    else
+      EXPECT_EQ(value, r.expected.value);
+  }
+}
+
 TEST(xstrtolDeathTest, base_outside_range_fails_the_assertion) {
   for (int base : {37, -1, 100}) {
     SCOPED_TRACE("base " + std::to_string(base));

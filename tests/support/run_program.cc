@@ -1,10 +1,14 @@
 #include "run_program.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -40,9 +44,47 @@ void setup_stream(int fd, stream_setup setup, int pipe_end) {
   }
 }
 
+// With VORL_TEST_WRAPPER set (a command, its words separated by blanks; the
+// memcheck tests set it to valgrind and its options), the built vorl runs
+// under that command. The wrapper cannot give the program an argv[0] of its
+// own choosing, but looks a name without a slash up on PATH and passes it on
+// as typed: so a directory holding only a link of that name to the binary
+// goes in front of PATH. A request whose argv[0] has a slash, that has no
+// argv[0] or no PATH, runs unwrapped; so does one with standard output or
+// error closed, since the wrapper's own files would take the descriptor.
+run_request wrapped(const run_request &request) {
+  const char *wrapper = getenv("VORL_TEST_WRAPPER");
+  if (!wrapper || !*wrapper || request.program != VORL_BINARY || request.empty_argv ||
+      request.out == stream_setup::closed || request.err == stream_setup::closed ||
+      request.argv.empty() || request.argv[0].empty() ||
+      request.argv[0].find('/') != std::string::npos)
+    return request;
+  run_request result = request;
+  auto path = std::find_if(result.env.begin(), result.env.end(),
+                           [](const std::string &e) { return e.rfind("PATH=", 0) == 0; });
+  if (path == result.env.end())
+    return request;
+  const std::string dir = VORL_TEST_BINARY_DIR "/wrapper-path";
+  mkdir(dir.c_str(), 0755);
+  const std::string link = dir + "/" + request.argv[0];
+  if (symlink(VORL_BINARY, link.c_str()) != 0 && errno != EEXIST)
+    return request;
+  *path = "PATH=" + dir + ":" + path->substr(5);
+
+  std::vector<std::string> argv;
+  std::istringstream words(wrapper);
+  for (std::string word; words >> word;)
+    argv.push_back(word);
+  result.program = argv[0];
+  argv.insert(argv.end(), request.argv.begin(), request.argv.end());
+  result.argv = argv;
+  return result;
+}
+
 } // namespace
 
-run_result run_program(const run_request &request) {
+run_result run_program(const run_request &original) {
+  const run_request request = wrapped(original);
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
     return {};

@@ -1,0 +1,25 @@
+# A memcheck run of the command-level tests: the test programs that run the
+# built vorl, run again with the harness starting vorl under valgrind (see
+# run_program.cc). An invalid access or a definite leak makes vorl end with
+# status 99, which fails the case; the reports are in wrapper-logs/ in the
+# build tree. Valgrind and AddressSanitizer exclude each other, so the
+# sanitizer build has no such run.
+if(NOT VORL_SANITIZE)
+  find_program(VORL_VALGRIND valgrind)
+  if(NOT VORL_VALGRIND)
+    message(WARNING "valgrind not found: no memcheck run of the command-level tests")
+  else()
+    set(log_dir ${CMAKE_CURRENT_BINARY_DIR}/wrapper-logs)
+    file(MAKE_DIRECTORY ${log_dir})
+    set(wrapper "${VORL_VALGRIND} -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite --trace-children=no --log-file=${log_dir}/%p.log")
+    foreach(program vorl_test failure_paths_test hostile_operands_test usage_test
+            close_stdout_test version_banner_test)
+      if(TARGET ${program})
+        add_test(NAME memcheck.${program} COMMAND ${program})
+        set_tests_properties(memcheck.${program} PROPERTIES
+          TIMEOUT 900
+          ENVIRONMENT "VORL_TEST_WRAPPER=${wrapper};TEST_TMPDIR=${CMAKE_CURRENT_BINARY_DIR}")
+      endif()
+    endforeach()
+  endif()
+endif()

@@ -583,9 +583,11 @@ static void render_steps(output &out, const char *arg, size_t arg_size, quote_st
 }
 
 // The rendering in every style but style_literal and the values outside the
-// enumeration, whose rendering is the argument itself.
-static size_t render_styled(char *buffer, size_t buffer_size, const char *arg, size_t arg_size,
-                            quote_style style, const quote_options *options) {
+// enumeration, whose rendering is the argument itself. Out of line, so that
+// its set-up is not paid by the common cases that quote_render settles.
+[[gnu::noinline]] static size_t render_styled(char *buffer, size_t buffer_size, const char *arg,
+                                              size_t arg_size, quote_style style,
+                                              const quote_options *options) {
   output out = {buffer, buffer_size, 0};
   size_t mb_cur_max = 0;
   const char *opening = "";
@@ -643,12 +645,51 @@ static size_t render_styled(char *buffer, size_t buffer_size, const char *arg, s
   return out.length;
 }
 
+// The common case of the shell styles: an argument that renders as itself,
+// between apostrophes in style_shell_always, into a buffer with room for all
+// of it and the NUL. Returns the result, or 0 (never such a result) when the
+// argument is not that case, having stored bytes that the full rendering
+// writes over. Finding a trigger of style_shell before any byte that may
+// start a multibyte character settles that the argument needs quotes.
+static size_t render_shell_as_is(char *buffer, size_t buffer_size, const char *arg, size_t arg_size,
+                                 quote_style &style) {
+  if (arg_size == 0 || buffer_size < 3 || buffer_size - 3 < arg_size)
+    return 0;
+  output out = {buffer, buffer_size, 0};
+  if (style == style_shell) {
+    byte_class first = byte_classes.of[static_cast<unsigned char>(arg[0])];
+    if (first == class_first_special || (first == class_brace && arg_size == 1)) {
+      style = style_shell_always;
+    } else {
+      size_t n = emit_run(out, role_test{byte_roles.of, role_shell_run}, arg, arg_size);
+      if (n == arg_size) {
+        buffer[n] = '\0';
+        return n;
+      }
+      if (byte_classes.of[static_cast<unsigned char>(arg[n])] == class_other)
+        return 0;
+      style = style_shell_always;
+      out.length = 0;
+    }
+  }
+  emit(out, '\'');
+  if (emit_run(out, not_apostrophe_test{}, arg, arg_size) != arg_size)
+    return 0;
+  buffer[arg_size + 1] = '\'';
+  buffer[arg_size + 2] = '\0';
+  return arg_size + 2;
+}
+
 size_t quote_render(char *buffer, size_t buffer_size, const char *arg, size_t arg_size,
                     quote_style style, const quote_options *options) {
   // Measured once, a terminated argument reads as one of exact length: the
   // steps look no further than its NUL either way.
   if (arg_size == nul_terminated_size)
     arg_size = strlen(arg);
+  if (style == style_shell || style == style_shell_always) {
+    if (size_t result = render_shell_as_is(buffer, buffer_size, arg, arg_size, style))
+      return result;
+  }
   if (style != style_literal && style <= style_clocale)
     return render_styled(buffer, buffer_size, arg, arg_size, style, options);
 

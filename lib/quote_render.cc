@@ -583,11 +583,9 @@ static void render_steps(output &out, const char *arg, size_t arg_size, quote_st
 }
 
 // The rendering in every style but style_literal and the values outside the
-// enumeration, whose rendering is the argument itself. Out of line, so that
-// its set-up is not paid by the common cases that quote_render settles.
-[[gnu::noinline]] static size_t render_styled(char *buffer, size_t buffer_size, const char *arg,
-                                              size_t arg_size, quote_style style,
-                                              const quote_options *options) {
+// enumeration, whose rendering is the argument itself.
+static size_t render_styled(char *buffer, size_t buffer_size, const char *arg, size_t arg_size,
+                            quote_style style, const quote_options *options) {
   output out = {buffer, buffer_size, 0};
   size_t mb_cur_max = 0;
   const char *opening = "";
@@ -645,22 +643,22 @@ static void render_steps(output &out, const char *arg, size_t arg_size, quote_st
   return out.length;
 }
 
-// The common case of the shell styles: an argument that renders as itself,
-// between apostrophes in style_shell_always, into a buffer with room for all
-// of it and the NUL. Returns the result, or 0 (never such a result) when the
-// argument is not that case, having stored bytes that the full rendering
-// writes over. Finding a trigger of style_shell before any byte that may
-// start a multibyte character settles that the argument needs quotes.
-static size_t render_shell_as_is(char *buffer, size_t buffer_size, const char *arg, size_t arg_size,
-                                 quote_style &style) {
+// The common case, apart from the full set-up: an argument that renders as
+// itself between the quotes of its style (style_shell, style_shell_always,
+// style_c, style_escape; no extra-quoted set), into a buffer with room for
+// all of it and the NUL. Returns the result, or 0 (never such a result)
+// when the argument is not that case, having stored bytes that the full
+// rendering writes over. A trigger of style_shell met before any byte that
+// may start a multibyte character settles that the argument needs quotes.
+static size_t render_common_case(char *buffer, size_t buffer_size, const char *arg, size_t arg_size,
+                                 quote_style &style, const quote_options *options) {
   if (arg_size == 0 || buffer_size < 3 || buffer_size - 3 < arg_size)
     return 0;
   output out = {buffer, buffer_size, 0};
-  if (style == style_shell) {
+  switch (style) {
+  case style_shell: {
     byte_class first = byte_classes.of[static_cast<unsigned char>(arg[0])];
-    if (first == class_first_special || (first == class_brace && arg_size == 1)) {
-      style = style_shell_always;
-    } else {
+    if (first != class_first_special && (first != class_brace || arg_size != 1)) {
       size_t n = emit_run(out, role_test{byte_roles.of, role_shell_run}, arg, arg_size);
       if (n == arg_size) {
         buffer[n] = '\0';
@@ -668,16 +666,39 @@ static size_t render_shell_as_is(char *buffer, size_t buffer_size, const char *a
       }
       if (byte_classes.of[static_cast<unsigned char>(arg[n])] == class_other)
         return 0;
-      style = style_shell_always;
       out.length = 0;
     }
+    style = style_shell_always;
+    [[fallthrough]];
   }
-  emit(out, '\'');
-  if (emit_run(out, not_apostrophe_test{}, arg, arg_size) != arg_size)
+  case style_shell_always:
+    emit(out, '\'');
+    if (emit_run(out, not_apostrophe_test{}, arg, arg_size) != arg_size)
+      return 0;
+    emit(out, '\'');
+    break;
+  case style_c:
+  case style_escape: {
+    uint32_t any_extra = 0;
+    for (uint32_t word : options->extra_quoted)
+      any_extra |= word;
+    if (any_extra != 0)
+      return 0;
+    bool c = style == style_c;
+    if (c)
+      emit(out, '"');
+    if (emit_run(out, role_test{byte_roles.of, c ? role_c_run : role_escaping_run}, arg,
+                 arg_size) != arg_size)
+      return 0;
+    if (c)
+      emit(out, '"');
+    break;
+  }
+  default:
     return 0;
-  buffer[arg_size + 1] = '\'';
-  buffer[arg_size + 2] = '\0';
-  return arg_size + 2;
+  }
+  buffer[out.length] = '\0';
+  return out.length;
 }
 
 size_t quote_render(char *buffer, size_t buffer_size, const char *arg, size_t arg_size,
@@ -686,8 +707,9 @@ size_t quote_render(char *buffer, size_t buffer_size, const char *arg, size_t ar
   // steps look no further than its NUL either way.
   if (arg_size == nul_terminated_size)
     arg_size = strlen(arg);
-  if (style == style_shell || style == style_shell_always) {
-    if (size_t result = render_shell_as_is(buffer, buffer_size, arg, arg_size, style))
+  if (style == style_shell || style == style_shell_always || style == style_c ||
+      style == style_escape) {
+    if (size_t result = render_common_case(buffer, buffer_size, arg, arg_size, style, options))
       return result;
   }
   if (style != style_literal && style <= style_clocale)

@@ -583,9 +583,11 @@ static void render_steps(output &out, const char *arg, size_t arg_size, quote_st
 }
 
 // The rendering in every style but style_literal and the values outside the
-// enumeration, whose rendering is the argument itself.
-static size_t render_styled(char *buffer, size_t buffer_size, const char *arg, size_t arg_size,
-                            quote_style style, const quote_options *options) {
+// enumeration, whose rendering is the argument itself. Out of line, so that
+// the common case in quote_render does not carry its set-up.
+[[gnu::noinline]] static size_t render_styled(char *buffer, size_t buffer_size, const char *arg,
+                                              size_t arg_size, quote_style style,
+                                              const quote_options *options) {
   output out = {buffer, buffer_size, 0};
   size_t mb_cur_max = 0;
   const char *opening = "";

@@ -62,7 +62,9 @@ int suffix_power(char letter) {
   }
 }
 
-strtol_result with_flags(int result) { return static_cast<strtol_result>(result); }
+strtol_result with_flags(int result) {
+  return static_cast<strtol_result>(result);
+}
 
 } // namespace
 

@@ -19,30 +19,6 @@
 // The status of a child whose body returned instead of ending the process.
 inline constexpr int child_body_returned = 99;
 
-namespace run_in_child_detail {
-
-// Makes fd what setup asks for; pipe_end is the write end of its capture pipe.
-inline void setup_descriptor(int fd, stream_setup setup, int pipe_end) {
-  switch (setup) {
-  case stream_setup::capture:
-    dup2(pipe_end, fd);
-    break;
-  case stream_setup::closed:
-    close(fd);
-    break;
-  case stream_setup::full:
-  case stream_setup::null: {
-    const int f = open(setup == stream_setup::full ? "/dev/full" : "/dev/null", O_WRONLY);
-    dup2(f, fd);
-    if (f != fd)
-      close(f);
-    break;
-  }
-  }
-}
-
-} // namespace run_in_child_detail
-
 // Forks; the child sets up descriptors 1 and 2, runs body and, should body
 // return, flushes both standard streams and ends with child_body_returned.
 inline run_result run_in_child(const std::function<void()> &body,
@@ -58,8 +34,8 @@ inline run_result run_in_child(const std::function<void()> &body,
   if (pid == 0) {
     close(out_pipe[0]);
     close(err_pipe[0]);
-    run_in_child_detail::setup_descriptor(1, out, out_pipe[1]);
-    run_in_child_detail::setup_descriptor(2, err, err_pipe[1]);
+    setup_stream(1, out, out_pipe[1]);
+    setup_stream(2, err, err_pipe[1]);
     close(out_pipe[1]);
     close(err_pipe[1]);
     body();

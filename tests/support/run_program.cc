@@ -23,8 +23,8 @@ std::vector<char *> c_vector(std::vector<std::string> &strings) {
   return result;
 }
 
-// In the child: makes fd what setup asks for. pipe_end is the write end of
-// the capturing pipe.
+} // namespace
+
 void setup_stream(int fd, stream_setup setup, int pipe_end) {
   switch (setup) {
   case stream_setup::capture:
@@ -43,6 +43,8 @@ void setup_stream(int fd, stream_setup setup, int pipe_end) {
   }
   }
 }
+
+namespace {
 
 // With VORL_TEST_WRAPPER set (a command, its words separated by blanks; the
 // memcheck tests set it to valgrind and its options), the built vorl runs

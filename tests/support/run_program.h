@@ -33,6 +33,10 @@ struct run_result {
 
 run_result run_program(const run_request &request);
 
+// In a forked child: makes descriptor fd what setup asks for; pipe_end is
+// the write end of the pipe that captures it.
+void setup_stream(int fd, stream_setup setup, int pipe_end);
+
 // The request that runs the built vorl with the given arguments after
 // argv[0] "vorl".
 run_request vorl_request(std::vector<std::string> args);

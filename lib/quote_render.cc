@@ -349,8 +349,8 @@ struct character {
   bool shell_tail;
 };
 
-static character character_at(const char *arg, size_t i, size_t arg_size, size_t mb_cur_max,
-                              bool shell) {
+[[gnu::always_inline]] inline character character_at(const char *arg, size_t i, size_t arg_size,
+                                                     size_t mb_cur_max, bool shell) {
   character c = {0, true, false};
   if (mb_cur_max == 1) {
     c.size = 1;

@@ -75,27 +75,25 @@ int main(int argc, char **argv) {
 
   const char *adjustment_text = nullptr;
   int index = 1;
-  if (argc >= 2) {
-    while (index < argc) {
-      const char *arg = argv[index];
-      if (is_numeric_shorthand(arg)) {
-        adjustment_text = arg + 1;
-        ++index;
-        continue;
-      }
-      // The parser names the program after element 0 of the vector it is
-      // given, so the slot before the index (no longer needed) becomes it.
-      argv[index - 1] = const_cast<char *>(invocation_name);
-      optind = 0;
-      const int c =
-          getopt_long(argc - index + 1, argv + index - 1, "+n:", command_option_table, nullptr);
-      if (c == '?')
-        show_usage(EXIT_FAILURE);
-      index += optind - 1;
-      if (c != 'n')
-        break;
-      adjustment_text = optarg;
+  while (index < argc) {
+    const char *arg = argv[index];
+    if (is_numeric_shorthand(arg)) {
+      adjustment_text = arg + 1;
+      ++index;
+      continue;
     }
+    // The parser names the program after element 0 of the vector it is
+    // given, so the slot before the index (no longer needed) becomes it.
+    argv[index - 1] = const_cast<char *>(invocation_name);
+    optind = 0;
+    const int c =
+        getopt_long(argc - index + 1, argv + index - 1, "+n:", command_option_table, nullptr);
+    if (c == '?')
+      show_usage(EXIT_FAILURE);
+    index += optind - 1;
+    if (c != 'n')
+      break;
+    adjustment_text = optarg;
   }
 
   long adjustment = adjustment_default;

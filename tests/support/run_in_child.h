@@ -6,14 +6,10 @@
 
 #include "run_program.h"
 
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 // The status of a child whose body returned instead of ending the process.
@@ -46,44 +42,5 @@ inline run_result run_in_child(const std::function<void()> &body,
   close(out_pipe[1]);
   close(err_pipe[1]);
 
-  run_result result;
-  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-  std::string *sinks[2] = {&result.out, &result.err};
-  int open_count = 2;
-  while (open_count > 0) {
-    // A child that hangs is killed rather than holding the test up.
-    const int ready = poll(fds, 2, 30000);
-    if (ready < 0 && errno == EINTR)
-      continue;
-    if (ready <= 0) {
-      kill(pid, SIGKILL);
-      break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
-        continue;
-      char chunk[4096];
-      const ssize_t n = read(fds[i].fd, chunk, sizeof chunk);
-      if (n > 0) {
-        sinks[i]->append(chunk, static_cast<size_t>(n));
-      } else {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_count;
-      }
-    }
-  }
-  for (const pollfd &fd : fds)
-    if (fd.fd >= 0)
-      close(fd.fd);
-
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  if (WIFEXITED(wstatus)) {
-    result.exited = true;
-    result.status = WEXITSTATUS(wstatus);
-  } else if (WIFSIGNALED(wstatus)) {
-    result.signal = WTERMSIG(wstatus);
-  }
-  return result;
+  return collect_child(pid, out_pipe[0], err_pipe[0], 30);
 }

@@ -85,6 +85,47 @@ run_request wrapped(const run_request &request) {
 
 } // namespace
 
+run_result collect_child(pid_t pid, int out_fd, int err_fd, int timeout_seconds) {
+  run_result result;
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  std::string *sinks[2] = {&result.out, &result.err};
+  int open_count = 2;
+  const time_t deadline = time(nullptr) + timeout_seconds;
+  while (open_count > 0 && time(nullptr) < deadline) {
+    if (poll(fds, 2, 1000) < 0 && errno != EINTR)
+      break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+        continue;
+      char chunk[65536];
+      ssize_t n = read(fds[i].fd, chunk, sizeof chunk);
+      if (n > 0) {
+        sinks[i]->append(chunk, static_cast<size_t>(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_count;
+      }
+    }
+  }
+  // A child that hangs is killed rather than holding the test up.
+  for (auto &fd : fds)
+    if (fd.fd >= 0) {
+      close(fd.fd);
+      kill(pid, SIGKILL);
+    }
+
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  if (WIFEXITED(wstatus)) {
+    result.exited = true;
+    result.status = WEXITSTATUS(wstatus);
+  } else if (WIFSIGNALED(wstatus)) {
+    result.signal = WTERMSIG(wstatus);
+  }
+  return result;
+}
+
 run_result run_program(const run_request &original) {
   const run_request request = wrapped(original);
   int in_pipe[2], out_pipe[2], err_pipe[2];
@@ -117,43 +158,7 @@ run_result run_program(const run_request &original) {
   }
   close(in_pipe[1]);
 
-  run_result result;
-  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-  std::string *sinks[2] = {&result.out, &result.err};
-  int open_count = 2;
-  const time_t deadline = time(nullptr) + request.timeout_seconds;
-  while (open_count > 0 && time(nullptr) < deadline) {
-    if (poll(fds, 2, 1000) < 0 && errno != EINTR)
-      break;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
-        continue;
-      char chunk[65536];
-      ssize_t n = read(fds[i].fd, chunk, sizeof chunk);
-      if (n > 0) {
-        sinks[i]->append(chunk, static_cast<size_t>(n));
-      } else {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_count;
-      }
-    }
-  }
-  for (auto &fd : fds)
-    if (fd.fd >= 0) {
-      close(fd.fd);
-      kill(pid, SIGKILL);
-    }
-
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  if (WIFEXITED(wstatus)) {
-    result.exited = true;
-    result.status = WEXITSTATUS(wstatus);
-  } else if (WIFSIGNALED(wstatus)) {
-    result.signal = WTERMSIG(wstatus);
-  }
-  return result;
+  return collect_child(pid, out_pipe[0], err_pipe[0], request.timeout_seconds);
 }
 
 run_request vorl_request(std::vector<std::string> args) {

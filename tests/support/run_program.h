@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 enum class stream_setup {
@@ -32,6 +33,11 @@ struct run_result {
 };
 
 run_result run_program(const run_request &request);
+
+// Reads what the child pid writes to out_fd and err_fd until both close
+// (killing it after timeout_seconds), closes them, waits for it and returns
+// how it ended.
+run_result collect_child(pid_t pid, int out_fd, int err_fd, int timeout_seconds);
 
 // In a forked child: makes descriptor fd what setup asks for; pipe_end is
 // the write end of the pipe that captures it.

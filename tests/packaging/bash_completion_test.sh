@@ -28,6 +28,7 @@ _zzvorlstub() {
 }
 complete -F _zzvorlstub zzvorlstub
 
+source "$(dirname "${BASH_SOURCE[0]}")/replies_match.sh"
 failed=0
 # expect LINE WORDS... :: EXPECTED [HANDED]: completes the last of WORDS (as
 # bash splits LINE, "=" being a word of its own) and compares the sorted
@@ -43,15 +44,7 @@ expect() {
   _vorl vorl "${words[-1]}" "${words[-2]}"
   local got
   got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd ' ')
-  if [[ $expected == *'…' ]]; then
-    # Only these must be among the replies.
-    local want
-    for want in ${expected%…}; do
-      [[ " $got " == *" $want "* ]] || { echo "FAIL [$line]: $want not in: ${got:0:200}"; failed=1; return; }
-    done
-  elif [[ $got != "$expected" ]]; then
-    echo "FAIL [$line]: expected \"$expected\", got \"$got\""; failed=1; return
-  fi
+  replies_match "$line" "$expected" "$got" || { failed=1; return; }
   if [[ -n $expected_handed && $handed != "$expected_handed" ]]; then
     echo "FAIL [$line]: handed \"$handed\", expected \"$expected_handed\""; failed=1; return
   fi

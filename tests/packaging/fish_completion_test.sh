@@ -13,6 +13,7 @@ mkdir -p "$work/bin" "$work/home"
 printf '#!/bin/sh\n' >"$work/bin/zzvorlstub"
 chmod +x "$work/bin/zzvorlstub"
 
+source "$(dirname "${BASH_SOURCE[0]}")/replies_match.sh"
 failed=0
 # expect LINE EXPECTED: the sorted candidates (descriptions dropped) that
 # fish offers at the end of LINE; EXPECTED ending in … lists some of them.
@@ -24,14 +25,7 @@ expect() {
       source '$completion'
       complete -c zzvorlstub -f -l all -l almost-all -l block
       complete -C '$line'" 2>&1 | cut -f1 | LC_ALL=C sort | paste -sd ' ')
-  if [[ $expected == *'…' ]]; then
-    local want
-    for want in ${expected%…}; do
-      [[ " $got " == *" $want "* ]] || { echo "FAIL [$line]: $want not in: ${got:0:200}"; failed=1; return; }
-    done
-  elif [[ $got != "$expected" ]]; then
-    echo "FAIL [$line]: expected \"$expected\", got \"$got\""; failed=1; return
-  fi
+  replies_match "$line" "$expected" "$got" || { failed=1; return; }
   echo "ok [$line]"
 }
 

@@ -43,7 +43,7 @@ void quote_options_set_style(quote_options *options, quote_style style) {
 }
 
 int quote_options_set_byte(quote_options *options, char b, int on) {
-  unsigned char byte = b;
+  unsigned char byte = static_cast<unsigned char>(b);
   uint32_t *word = &or_default(options)->extra_quoted[byte / 32];
   unsigned shift = byte % 32;
   int old = (*word >> shift) & 1;
@@ -85,7 +85,7 @@ char *quote_in_slot(int n, const char *arg, size_t arg_size, const quote_options
         realloc_or_die(is_static ? nullptr : quote_slots, count * sizeof(quote_slot)));
     if (is_static)
       slots[0] = quote_slot_zero;
-    for (size_t k = quote_slot_count; k < count; ++k)
+    for (size_t k = static_cast<size_t>(quote_slot_count); k < count; ++k)
       slots[k] = {0, nullptr};
     quote_slots = slots;
     quote_slot_count = static_cast<int>(count);

@@ -89,16 +89,16 @@ constexpr byte_class class_of(unsigned char byte) {
   case '-':
   case '.':
   case '/':
-  case '0' ... '9':
   case ':':
-  case 'A' ... 'Z':
   case ']':
   case '_':
-  case 'a' ... 'z':
     return class_safe;
   default:
-    return class_other;
+    break;
   }
+  if (('0' <= byte && byte <= '9') || ('A' <= byte && byte <= 'Z') || ('a' <= byte && byte <= 'z'))
+    return class_safe;
+  return class_other;
 }
 
 struct class_table {
@@ -274,7 +274,7 @@ template <typename test>
     n = size;
   }
   while (n < size && t.byte(p[n])) {
-    to[n] = p[n];
+    to[n] = static_cast<char>(p[n]);
     ++n;
   }
   out.length += n;
@@ -289,7 +289,7 @@ static void emit_ordinary(output &out, unsigned char byte, bool use_set,
                           const quote_options *options) {
   if (use_set && is_extra_quoted(options, byte))
     emit(out, '\\');
-  emit(out, byte);
+  emit(out, static_cast<char>(byte));
 }
 
 static void emit_octal(output &out, unsigned char byte) {
@@ -377,7 +377,7 @@ struct character {
     for (size_t k = 1; shell && k < n; ++k)
       if (is_shell_tail_byte(arg[i + c.size + k]))
         c.shell_tail = true;
-    if (!iswprint(wc))
+    if (!iswprint(static_cast<wint_t>(wc)))
       c.printable = false;
     c.size += n;
     if (mbsinit(&state))
@@ -468,7 +468,7 @@ static void render_steps(output &out, const char *arg, size_t arg_size, quote_st
     uint32_t any_extra = 0;
     for (uint32_t word : options->extra_quoted)
       any_extra |= word;
-    unsigned char closing_first = closing_size != 0 ? closing[0] : 0;
+    unsigned char closing_first = closing_size != 0 ? static_cast<unsigned char>(closing[0]) : 0;
     if (any_extra != 0 || (closing_size != 0 && (roles[closing_first] & role))) {
       memcpy(own_roles, byte_roles.of, sizeof own_roles);
       for (unsigned byte = 0; any_extra != 0 && byte < 256; ++byte)
@@ -485,7 +485,7 @@ static void render_steps(output &out, const char *arg, size_t arg_size, quote_st
     if (i == arg_size)
       break;
 
-    unsigned char byte = arg[i];
+    unsigned char byte = static_cast<unsigned char>(arg[i]);
 
     // A closing quote inside the argument must not end the quoted text. Its
     // first byte then needs no backslash from the extra-quoted set: a second
@@ -516,7 +516,7 @@ static void render_steps(output &out, const char *arg, size_t arg_size, quote_st
         emit(out, '\\');
         emit(out, escape_letter(byte));
       } else {
-        emit(out, byte);
+        emit(out, arg[i]);
       }
       ++i;
       continue;
@@ -541,7 +541,7 @@ static void render_steps(output &out, const char *arg, size_t arg_size, quote_st
         emit(out, '?');
         emit(out, '\\');
         emit(out, '?');
-        emit_ordinary(out, arg[i + 2], escapes, options);
+        emit_ordinary(out, static_cast<unsigned char>(arg[i + 2]), escapes, options);
         i += 3;
         continue;
       }
@@ -565,14 +565,14 @@ static void render_steps(output &out, const char *arg, size_t arg_size, quote_st
     if (c.size > 1) {
       if (escapes && !c.printable) {
         for (size_t k = 0; k < c.size; ++k)
-          emit_octal(out, arg[i + k]);
+          emit_octal(out, static_cast<unsigned char>(arg[i + k]));
       } else {
         emit_few(out, arg + i, c.size);
       }
       i += c.size;
     } else {
       if (!escapes)
-        emit(out, byte);
+        emit(out, arg[i]);
       else if (c.printable)
         emit_ordinary(out, byte, check_set, options);
       else

@@ -71,8 +71,7 @@ strtol_result with_flags(int result) {
 strtol_result xstrtol(const char *text, char **end_out, int strtol_base, long *value_out,
                       const char *accepted_suffixes) {
   // A caller's fault, not the input's: checked in every build, NDEBUG or not.
-  if (!(0 <= strtol_base && strtol_base <= 36))
-    __assert_fail("0 <= strtol_base && strtol_base <= 36", __FILE_NAME__, __LINE__, __func__);
+  assert(0 <= strtol_base && strtol_base <= 36);
 
   char *local_end;
   char **end = end_out ? end_out : &local_end;

@@ -12,6 +12,7 @@
 #include "test_catalog.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -32,8 +33,9 @@ namespace {
 bool platform_refuses = false;
 // Set by a test: every realloc request is written to standard error.
 bool log_realloc = false;
-size_t last_malloc_size = 0;
-size_t last_realloc_size = 0;
+// The size of the last malloc or realloc request. Either call may stand for
+// the other: a compiler is free to turn realloc(nullptr, n) into malloc(n).
+size_t last_request_size = 0;
 
 } // namespace
 
@@ -44,12 +46,12 @@ void *__real_realloc(void *block, size_t size);
 void *__real_calloc(size_t count, size_t size);
 
 void *__wrap_malloc(size_t size) {
-  last_malloc_size = size;
+  last_request_size = size;
   return platform_refuses ? nullptr : __real_malloc(size);
 }
 
 void *__wrap_realloc(void *block, size_t size) {
-  last_realloc_size = size;
+  last_request_size = size;
   if (log_realloc) {
     char line[64];
     const int n = snprintf(line, sizeof line, "realloc(%zu)\n", size);
@@ -301,10 +303,10 @@ TEST(grow_or_die, first_size_and_growth_by_half_rounded_up) {
     SCOPED_TRACE((r.null_block ? "null block, size " : "block, size ") + std::to_string(r.size));
     void *block = r.null_block ? nullptr : malloc(r.size ? r.size : 1);
     size_t size = r.size;
-    last_realloc_size = SIZE_MAX;
+    last_request_size = SIZE_MAX;
     void *grown = grow_or_die(block, &size);
     EXPECT_EQ(size, r.grown);
-    EXPECT_EQ(last_realloc_size, r.grown);
+    EXPECT_EQ(last_request_size, r.grown);
     // The block must hold the size it claims.
     if (size == r.grown && r.grown != 0) {
       ASSERT_NE(grown, nullptr);
@@ -333,28 +335,33 @@ TEST(grow_or_die, sizes_run_from_one) {
 }
 
 // At the limit grow_or_die gives up without asking the platform; just below
-// it the request still fits in size_t, and the platform refuses it.
+// it the request still fits in size_t, and the platform refuses it. The
+// width of size_t picks the rows.
 TEST(grow_or_die_DeathTest, growth_limit) {
-  if (sizeof(size_t) != 8)
-    GTEST_SKIP() << "the figures below are for a 64-bit size_t";
-  constexpr size_t limit = SIZE_MAX / 3 * 2;
-  static_assert(sizeof(size_t) != 8 || limit == 0xAAAAAAAAAAAAAAAAu);
+  constexpr int size_bits = sizeof(size_t) * CHAR_BIT;
   struct row {
-    size_t size;
+    int bits;
+    unsigned long long size;
     std::string err;
   };
   const row rows[] = {
-      {limit, exhausted},
-      {limit - 1, "realloc(18446744073709551614)\n" + exhausted},
+      {32, 0xAAAAAAAA, exhausted},
+      {32, 0xAAAAAAA9, "realloc(4294967294)\n" + exhausted},
+      {64, 0xAAAAAAAAAAAAAAAA, exhausted},
+      {64, 0xAAAAAAAAAAAAAAA9, "realloc(18446744073709551614)\n" + exhausted},
   };
+  int rows_run = 0;
   for (const row &r : rows) {
+    if (r.bits != size_bits)
+      continue;
+    ++rows_run;
     SCOPED_TRACE(r.size);
     // AddressSanitizer's allocator announces the refused request itself.
-    if (built_with_asan && r.size != limit)
+    if (built_with_asan && r.err != exhausted)
       continue;
     run_result result = run_in_child([&] {
       in_child_named();
-      size_t size = r.size;
+      size_t size = static_cast<size_t>(r.size);
       void *block = malloc(16);
       log_realloc = true;
       grow_or_die(block, &size);
@@ -362,6 +369,7 @@ TEST(grow_or_die_DeathTest, growth_limit) {
     EXPECT_EQ(result.status, 1) << describe(result);
     EXPECT_EQ(result.err, r.err);
   }
+  EXPECT_EQ(rows_run, 2) << "no rows for a " << size_bits << "-bit size_t";
 }
 
 TEST(alloc_or_die, copies_and_zero_fill) {
@@ -379,15 +387,15 @@ TEST(alloc_or_die, copies_and_zero_fill) {
 
   char *text = strdup_or_die("vorl");
   EXPECT_STREQ(text, "vorl");
-  EXPECT_EQ(last_malloc_size, 5u);
+  EXPECT_EQ(last_request_size, 5u);
   free(text);
 }
 
 TEST(alloc_or_die, strdup_of_the_empty_string_is_one_nul) {
-  last_malloc_size = 0;
+  last_request_size = 0;
   char *copy = strdup_or_die("");
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(last_malloc_size, 1u);
+  EXPECT_EQ(last_request_size, 1u);
   EXPECT_EQ(copy[0], '\0');
   free(copy);
 }

@@ -16,9 +16,12 @@ constexpr long untouched = 0x5a5a5a5a;
 
 struct outcome {
   strtol_result result;
-  long value; // ignored for strtol_invalid, which must leave it untouched
-  int end;    // offset of *end_out in the text
+  long long value; // ignored for strtol_invalid, which must leave it untouched
+  int end;         // offset of *end_out in the text
 };
+
+// The width of long, which picks the rows that hold only for one width.
+constexpr int long_bits = sizeof(long) * CHAR_BIT;
 
 struct parsed {
   strtol_result result;
@@ -49,50 +52,133 @@ const std::string digits_past_long = "99999999999999999999"; // 20 digits > LONG
 
 struct example {
   std::string text;
+  int bits; // the width of long the row holds for; 0 for any width
   outcome a, b, empty, null;
 };
 
 TEST(xstrtol, worked_examples) {
   constexpr strtol_result ok = strtol_ok, ov = strtol_overflow, bad = strtol_bad_suffix,
                           both = strtol_bad_suffix_overflow, inv = strtol_invalid;
+  constexpr long long max32 = 2147483647, min32 = -max32 - 1;
+  constexpr long long max64 = 9223372036854775807, min64 = -max64 - 1;
   const example examples[] = {
-      {"5", {ok, 5, 1}, {ok, 5, 1}, {ok, 5, 1}, {ok, 5, 1}},
-      {"5k", {ok, 5120, 2}, {ok, 5120, 2}, {bad, 5, 1}, {ok, 5, 1}},
-      {"k", {ok, 1024, 1}, {ok, 1024, 1}, {inv, 0, 0}, {inv, 0, 0}},
-      {"5kB", {ok, 5000, 3}, {bad, 5120, 2}, {bad, 5, 1}, {ok, 5, 1}},
-      {"5KiB", {ok, 5120, 4}, {bad, 5120, 2}, {bad, 5, 1}, {ok, 5, 1}},
-      {"5Ki", {bad, 5120, 2}, {bad, 5120, 2}, {bad, 5, 1}, {ok, 5, 1}},
-      {"5x", {bad, 5, 1}, {bad, 5, 1}, {bad, 5, 1}, {ok, 5, 1}},
-      {"5MB", {ok, 5000000, 3}, {bad, 5242880, 2}, {bad, 5, 1}, {ok, 5, 1}},
-      {"1G", {ok, 1073741824, 2}, {ok, 1073741824, 2}, {bad, 1, 1}, {ok, 1, 1}},
-      // 8 * 1024^6 is 2^63, one past LONG_MAX: the 64-bit counterpart of 2G.
-      {"8E", {ov, LONG_MAX, 2}, {ov, LONG_MAX, 2}, {bad, 8, 1}, {ok, 8, 1}},
-      {"-8E", {ok, LONG_MIN, 3}, {ok, LONG_MIN, 3}, {bad, -8, 2}, {ok, -8, 2}},
-      {"5bB", {ok, 2560, 3}, {bad, 2560, 2}, {bad, 5, 1}, {ok, 5, 1}},
-      {"-5k", {ok, -5120, 3}, {ok, -5120, 3}, {bad, -5, 2}, {ok, -5, 2}},
+      {"5", 0, {ok, 5, 1}, {ok, 5, 1}, {ok, 5, 1}, {ok, 5, 1}},
+      {"5k", 0, {ok, 5120, 2}, {ok, 5120, 2}, {bad, 5, 1}, {ok, 5, 1}},
+      {"k", 0, {ok, 1024, 1}, {ok, 1024, 1}, {inv, 0, 0}, {inv, 0, 0}},
+      {"5kB", 0, {ok, 5000, 3}, {bad, 5120, 2}, {bad, 5, 1}, {ok, 5, 1}},
+      {"5KiB", 0, {ok, 5120, 4}, {bad, 5120, 2}, {bad, 5, 1}, {ok, 5, 1}},
+      {"5Ki", 0, {bad, 5120, 2}, {bad, 5120, 2}, {bad, 5, 1}, {ok, 5, 1}},
+      {"5x", 0, {bad, 5, 1}, {bad, 5, 1}, {bad, 5, 1}, {ok, 5, 1}},
+      {"5MB", 0, {ok, 5000000, 3}, {bad, 5242880, 2}, {bad, 5, 1}, {ok, 5, 1}},
+      {"1G", 0, {ok, 1073741824, 2}, {ok, 1073741824, 2}, {bad, 1, 1}, {ok, 1, 1}},
+      {"2G", 32, {ov, max32, 2}, {ov, max32, 2}, {bad, 2, 1}, {ok, 2, 1}},
+      {"2G", 64, {ok, 2147483648, 2}, {ok, 2147483648, 2}, {bad, 2, 1}, {ok, 2, 1}},
+      // 8 * 1024^6 is 2^63: one past the 64-bit LONG_MAX, and exactly LONG_MIN.
+      {"8E", 32, {ov, max32, 2}, {ov, max32, 2}, {bad, 8, 1}, {ok, 8, 1}},
+      {"8E", 64, {ov, max64, 2}, {ov, max64, 2}, {bad, 8, 1}, {ok, 8, 1}},
+      {"-8E", 32, {ov, min32, 3}, {ov, min32, 3}, {bad, -8, 2}, {ok, -8, 2}},
+      {"-8E", 64, {ok, min64, 3}, {ok, min64, 3}, {bad, -8, 2}, {ok, -8, 2}},
+      {"5bB", 0, {ok, 2560, 3}, {bad, 2560, 2}, {bad, 5, 1}, {ok, 5, 1}},
+      {"-5k", 0, {ok, -5120, 3}, {ok, -5120, 3}, {bad, -5, 2}, {ok, -5, 2}},
+      // The thresholds of "k": LONG_MAX / 1024 and LONG_MIN / 1024.
+      {"2097151k",
+       0,
+       {ok, 2147482624, 8},
+       {ok, 2147482624, 8},
+       {bad, 2097151, 7},
+       {ok, 2097151, 7}},
+      {"2097152k", 32, {ov, max32, 8}, {ov, max32, 8}, {bad, 2097152, 7}, {ok, 2097152, 7}},
+      {"2097152k",
+       64,
+       {ok, 2147483648, 8},
+       {ok, 2147483648, 8},
+       {bad, 2097152, 7},
+       {ok, 2097152, 7}},
+      {"-2097152k", 0, {ok, min32, 9}, {ok, min32, 9}, {bad, -2097152, 8}, {ok, -2097152, 8}},
+      {"-2097153k", 32, {ov, min32, 9}, {ov, min32, 9}, {bad, -2097153, 8}, {ok, -2097153, 8}},
+      {"-2097153k",
+       64,
+       {ok, -2147484672, 9},
+       {ok, -2147484672, 9},
+       {bad, -2097153, 8},
+       {ok, -2097153, 8}},
+      {"9007199254740991k",
+       64,
+       {ok, 9223372036854774784, 17},
+       {ok, 9223372036854774784, 17},
+       {bad, 9007199254740991, 16},
+       {ok, 9007199254740991, 16}},
+      {"9007199254740992k",
+       64,
+       {ov, max64, 17},
+       {ov, max64, 17},
+       {bad, 9007199254740992, 16},
+       {ok, 9007199254740992, 16}},
+      {"-9007199254740992k",
+       64,
+       {ok, min64, 18},
+       {ok, min64, 18},
+       {bad, -9007199254740992, 17},
+       {ok, -9007199254740992, 17}},
+      {"-9007199254740993k",
+       64,
+       {ov, min64, 18},
+       {ov, min64, 18},
+       {bad, -9007199254740993, 17},
+       {ok, -9007199254740993, 17}},
+      // Past the 32-bit range in the digits alone.
+      {"99999999999", 32, {ov, max32, 11}, {ov, max32, 11}, {ov, max32, 11}, {ov, max32, 11}},
+      {"99999999999",
+       64,
+       {ok, 99999999999, 11},
+       {ok, 99999999999, 11},
+       {ok, 99999999999, 11},
+       {ok, 99999999999, 11}},
+      {"-99999999999", 32, {ov, min32, 12}, {ov, min32, 12}, {ov, min32, 12}, {ov, min32, 12}},
+      {"99999999999x",
+       32,
+       {both, max32, 11},
+       {both, max32, 11},
+       {both, max32, 11},
+       {ov, max32, 11}},
+      {"99999999999x",
+       64,
+       {bad, 99999999999, 11},
+       {bad, 99999999999, 11},
+       {bad, 99999999999, 11},
+       {ok, 99999999999, 11}},
+      // Past the range of either width.
       {digits_past_long,
+       0,
        {ov, LONG_MAX, 20},
        {ov, LONG_MAX, 20},
        {ov, LONG_MAX, 20},
        {ov, LONG_MAX, 20}},
       {"-" + digits_past_long,
+       0,
        {ov, LONG_MIN, 21},
        {ov, LONG_MIN, 21},
        {ov, LONG_MIN, 21},
        {ov, LONG_MIN, 21}},
       {digits_past_long + "x",
+       0,
        {both, LONG_MAX, 20},
        {both, LONG_MAX, 20},
        {both, LONG_MAX, 20},
        {ov, LONG_MAX, 20}},
-      {"", {inv, 0, 0}, {inv, 0, 0}, {inv, 0, 0}, {inv, 0, 0}},
+      {"", 0, {inv, 0, 0}, {inv, 0, 0}, {inv, 0, 0}, {inv, 0, 0}},
   };
+  int width_rows = 0;
   for (const example &e : examples) {
+    if (e.bits != 0 && e.bits != long_bits)
+      continue;
+    width_rows += e.bits != 0;
     expect_outcome(e.text, list_a, e.a);
     expect_outcome(e.text, list_b, e.b);
     expect_outcome(e.text, "", e.empty);
     expect_outcome(e.text, nullptr, e.null);
   }
+  EXPECT_NE(width_rows, 0) << "no rows for a " << long_bits << "-bit long";
 }
 
 // The bounds of saturating scaling are exact: the largest and smallest

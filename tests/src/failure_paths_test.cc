@@ -280,8 +280,9 @@ TEST(failure_paths_DeathTest, library) {
          xstrtol("5", nullptr, 37, &value, "");
        },
        stream_setup::capture, stream_setup::capture, -1, "",
-       "failure_paths_test: xstrtol\\.cc:[0-9]+: xstrtol: Assertion `0 <= strtol_base && "
-       "strtol_base <= 36' failed\\.\n"},
+       // The platform's report names the function by its full signature.
+       "failure_paths_test: lib/xstrtol\\.cc:[0-9]+: (strtol_result )?xstrtol\\(.*\\): "
+       "Assertion `0 <= strtol_base && strtol_base <= 36' failed\\.\n"},
       {"negative slot number",
        [] {
          named();

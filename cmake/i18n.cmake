@@ -19,6 +19,28 @@ string(REGEX REPLACE "#[^\n]*" "" linguas "${linguas}")
 string(REGEX MATCHALL "[^ \t\n]+" VORL_LINGUAS "${linguas}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VORL_PO_DIR}/LINGUAS)
 
+# The languages by name, as each catalog's Language-Team header gives it, in
+# the order of po/LINGUAS: VORL_LANGUAGE_NAMES, and VORL_LANGUAGE_LIST, the
+# same as English prose ("German, French and Spanish").
+set(VORL_LANGUAGE_NAMES)
+foreach(lang IN LISTS VORL_LINGUAS)
+  set(po ${VORL_PO_DIR}/${lang}.po)
+  file(STRINGS ${po} team REGEX "^\"Language-Team: [^<]*[^ <] <" LIMIT_COUNT 1 ENCODING UTF-8)
+  if(NOT team)
+    message(FATAL_ERROR "po/${lang}.po: the Language-Team header does not name the language")
+  endif()
+  string(REGEX REPLACE "^\"Language-Team: ([^<]*[^ <]) <.*" "\\1" name "${team}")
+  list(APPEND VORL_LANGUAGE_NAMES "${name}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${po})
+endforeach()
+set(VORL_LANGUAGE_LIST ${VORL_LANGUAGE_NAMES})
+list(POP_BACK VORL_LANGUAGE_LIST last_language)
+list(JOIN VORL_LANGUAGE_LIST ", " VORL_LANGUAGE_LIST)
+if(VORL_LANGUAGE_LIST)
+  string(APPEND VORL_LANGUAGE_LIST " and ")
+endif()
+string(APPEND VORL_LANGUAGE_LIST "${last_language}")
+
 set(catalogs)
 foreach(lang IN LISTS VORL_LINGUAS)
   set(po ${VORL_PO_DIR}/${lang}.po)

@@ -29,11 +29,13 @@ set(CPACK_PACKAGE_NAME vorl)
 set(CPACK_PACKAGE_VENDOR "Zel galdrun")
 set(CPACK_PACKAGE_CONTACT ${VORL_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+# The languages are those of the catalogs (cmake/i18n.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/wrap_text.cmake)
+vorl_wrap_text(CPACK_PACKAGE_DESCRIPTION 72
   "vorl runs a command with its scheduling priority, its vorlness, changed"
   "by an adjustment, or, given no command, prints the current vorlness."
   "It comes with its manual page, completions for bash, zsh and fish, and"
-  "messages in German and French.")
+  "messages in ${VORL_LANGUAGE_LIST}.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -30,6 +30,19 @@ expect_field Maintainer '^.+ <[^@ ]+@[^@ ]+>$'
 expect_field Depends '(^|, )libc6( \(>= [0-9.]+\))?(,|$)'
 expect_field Description '^Run a command at an adjusted vorlness'$'\n'' .+'
 
+# The description names every language of the catalogs, in lines that fit
+# a terminal.
+source "$(dirname "${BASH_SOURCE[0]}")/catalog_languages.sh"
+languages=$(catalog_languages "$linguas")
+description=$(field Description)
+prose=$(tail -n +2 <<<"$description" | tr -s ' \n' '  ')
+while IFS=$'\t' read -r lang name _; do
+  [[ $prose == *"$name"[,.\ ]* ]] || { echo "FAIL Description: no $name ($lang)"; failed=1; }
+done <<<"$languages"
+while IFS= read -r line; do
+  ((${#line} <= 80)) || { echo "FAIL Description: line longer than 80: $line"; failed=1; }
+done <<<"$description"
+
 expected=(
   usr/bin/vorl
   usr/share/bash-completion/completions/vorl

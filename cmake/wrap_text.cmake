@@ -1,0 +1,23 @@
+# vorl_wrap_text(VAR WIDTH TEXT...): the words of the TEXT arguments, joined
+# by single blanks into lines of at most WIDTH characters (a longer word has
+# a line to itself), the lines separated by newlines.
+function(vorl_wrap_text var width)
+  string(JOIN " " text ${ARGN})
+  string(REGEX MATCHALL "[^ \n]+" words "${text}")
+  set(lines)
+  set(line "")
+  foreach(word IN LISTS words)
+    string(LENGTH "${line} ${word}" length)
+    if(line STREQUAL "")
+      set(line "${word}")
+    elseif(length GREATER width)
+      list(APPEND lines "${line}")
+      set(line "${word}")
+    else()
+      string(APPEND line " ${word}")
+    endif()
+  endforeach()
+  list(APPEND lines "${line}")
+  list(JOIN lines "\n" wrapped)
+  set(${var} "${wrapped}" PARENT_SCOPE)
+endfunction()

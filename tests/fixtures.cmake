@@ -22,6 +22,12 @@
 
 find_program(VORL_LOCALEDEF localedef REQUIRED)
 find_program(VORL_MSGFMT msgfmt REQUIRED)
+# Every test runs in these locales: without their sources there is no test.
+vorl_first_missing(missing /usr/share/i18n/locales/zh_TW /usr/share/i18n/charmaps/BIG5.gz)
+if(missing)
+  vorl_package_of(package ${missing})
+  message(FATAL_ERROR "the test locales need ${missing} (Debian package ${package})")
+endif()
 
 set(VORL_TEST_LOCPATH ${CMAKE_CURRENT_BINARY_DIR}/locpath)
 set(VORL_TEST_LOCALEDIR ${CMAKE_CURRENT_BINARY_DIR}/localedir)

@@ -5,9 +5,10 @@
 # build tree. Valgrind and AddressSanitizer exclude each other, so the
 # sanitizer build has no such run.
 if(NOT VORL_SANITIZE)
-  find_program(VORL_VALGRIND valgrind)
-  if(NOT VORL_VALGRIND)
-    message(WARNING "valgrind not found: no memcheck run of the command-level tests")
+  vorl_first_missing(missing valgrind)
+  set(VORL_VALGRIND ${VORL_TOOL_valgrind})
+  if(missing)
+    vorl_missing_tool_test(memcheck valgrind)
   else()
     set(log_dir ${CMAKE_CURRENT_BINARY_DIR}/wrapper-logs)
     file(MAKE_DIRECTORY ${log_dir})

@@ -1,5 +1,7 @@
 #include "run_program.h"
 
+#include "memcheck_report.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -158,7 +160,10 @@ run_result run_program(const run_request &original) {
   }
   close(in_pipe[1]);
 
-  return collect_child(pid, out_pipe[0], err_pipe[0], request.timeout_seconds);
+  const run_result result = collect_child(pid, out_pipe[0], err_pipe[0], request.timeout_seconds);
+  if (request.program != original.program)
+    report_memcheck_errors(getenv("VORL_TEST_WRAPPER"), pid, result);
+  return result;
 }
 
 run_request vorl_request(std::vector<std::string> args) {

@@ -6,13 +6,12 @@
 # sanitizer build has no such run.
 if(NOT VORL_SANITIZE)
   vorl_first_missing(missing valgrind)
-  set(VORL_VALGRIND ${VORL_TOOL_valgrind})
   if(missing)
     vorl_missing_tool_test(memcheck valgrind)
   else()
     set(log_dir ${CMAKE_CURRENT_BINARY_DIR}/wrapper-logs)
     file(MAKE_DIRECTORY ${log_dir})
-    set(wrapper "${VORL_VALGRIND} -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite --trace-children=no --log-file=${log_dir}/%p.log")
+    set(wrapper "${VORL_TOOL_valgrind} -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite --trace-children=no --log-file=${log_dir}/%p.log")
     foreach(program vorl_test failure_paths_test hostile_operands_test usage_test
             close_stdout_test version_banner_test)
       if(TARGET ${program})

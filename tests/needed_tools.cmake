@@ -3,10 +3,10 @@
 #
 # vorl_test_needing(NAME NEEDS TOOL... COMMAND ... [WORKING_DIRECTORY DIR]):
 # add_test(NAME ... COMMAND ...) when every TOOL is there. A TOOL is a program
-# looked for on PATH (found, its path is in the cache variable
-# VORL_TOOL_<name>, made a C identifier) or an absolute path to a file.
-# Otherwise NAME is a test that skips, and the configure says so in one line
-# naming the tool and its package.
+# looked for on PATH or an absolute path to a file; a COMMAND that starts
+# with a TOOL's name runs the program found. Otherwise NAME is a test that
+# skips, and the configure says so in one line naming the tool and its
+# package.
 #
 # vorl_check_tools(NAME TOOL...): for the tools that test programs look for
 # themselves (their cases skip where one is absent): a test NAME that skips
@@ -79,7 +79,14 @@ function(vorl_test_needing name)
   vorl_first_missing(missing ${arg_NEEDS})
   if(missing)
     vorl_missing_tool_test(${name} ${missing})
-  elseif(arg_WORKING_DIRECTORY)
+    return()
+  endif()
+  list(GET arg_COMMAND 0 program)
+  if(program IN_LIST arg_NEEDS AND NOT IS_ABSOLUTE ${program})
+    string(MAKE_C_IDENTIFIER "VORL_TOOL_${program}" variable)
+    list(TRANSFORM arg_COMMAND REPLACE "^${program}$" "${${variable}}" AT 0)
+  endif()
+  if(arg_WORKING_DIRECTORY)
     add_test(NAME ${name} COMMAND ${arg_COMMAND} WORKING_DIRECTORY ${arg_WORKING_DIRECTORY})
   else()
     add_test(NAME ${name} COMMAND ${arg_COMMAND})

@@ -17,10 +17,11 @@ if(VORL_SANITIZE OR VORL_FUZZ)
   add_compile_options(${VORL_SANITIZER_FLAGS})
   add_link_options(${VORL_SANITIZER_FLAGS})
   # The command is linked with the C driver, which leaves out the C++ parts
-  # of clang's sanitizer runtimes that its C++ objects call. (GCC's runtimes
-  # bring theirs along.) The target is defined further down.
+  # of clang's sanitizer runtimes that its C++ objects call, and the C++
+  # runtime those parts need. (GCC's runtimes bring theirs along.) An
+  # instrumented command is linked as C++; the target is defined further down.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    cmake_language(DEFER CALL target_link_options vorl PRIVATE -fsanitize-link-c++-runtime)
+    cmake_language(DEFER CALL set_target_properties vorl PROPERTIES LINKER_LANGUAGE CXX)
   endif()
   # Compiled-in sanitizer settings, so that they hold in programs that tests
   # run with an environment of their own.

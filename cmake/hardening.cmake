@@ -1,0 +1,61 @@
+# Hardening for every program of the build: what Debian's dpkg-buildflags
+# gives with hardening=+all, plus stack clash protection and control-flow
+# protection where the compiler and the target have them. Each flag is
+# probed, so that a target without it (control-flow protection is x86 only)
+# still builds.
+#
+# _FORTIFY_SOURCE works only with optimisation (glibc warns without it) and
+# would hide calls from the sanitizers' own checks, so it is left to the
+# optimised, uninstrumented configurations.
+include(CheckCXXCompilerFlag)
+include(CheckLinkerFlag)
+include(CheckPIESupported)
+
+option(VORL_HARDENING "Build with stack protection, fortified calls, PIE and full RELRO" ON)
+if(NOT VORL_HARDENING)
+  return()
+endif()
+
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+check_pie_supported(LANGUAGES C CXX)
+
+# vorl_probe_compile_flag(FLAG...): adds the flags to every compilation where
+# the compiler takes them together without a warning.
+function(vorl_probe_compile_flag)
+  string(MAKE_C_IDENTIFIER "VORL_HAS${ARGN}" result)
+  list(JOIN ARGN " " joined)
+  check_cxx_compiler_flag("${joined} -Werror" ${result})
+  if(${result})
+    add_compile_options(${ARGN})
+  endif()
+endfunction()
+
+# vorl_probe_link_flag(FLAG...): adds the linker flags to every link where the
+# linker takes them without a warning (GNU ld only warns about a -z keyword
+# it does not know).
+function(vorl_probe_link_flag)
+  string(MAKE_C_IDENTIFIER "VORL_HAS_LINK${ARGN}" result)
+  list(JOIN ARGN "," joined)
+  check_linker_flag(CXX "LINKER:${joined},--fatal-warnings" ${result})
+  if(${result})
+    add_link_options("LINKER:${joined}")
+  endif()
+endfunction()
+
+vorl_probe_compile_flag(-fstack-protector-strong)
+vorl_probe_compile_flag(-fstack-clash-protection)
+vorl_probe_compile_flag(-Wformat -Werror=format-security)
+vorl_probe_link_flag(-z,relro)
+vorl_probe_link_flag(-z,now)
+
+if(NOT VORL_SANITIZE AND NOT VORL_FUZZ)
+  add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+endif()
+
+# Control-flow protection marks each object; the mark survives the link only
+# when every input carries it, and the C start files do not, so the linker is
+# told to set it (-z ibt -z shstk, where it knows them).
+vorl_probe_compile_flag(-fcf-protection)
+if(VORL_HAS_fcf_protection)
+  vorl_probe_link_flag(-z,ibt -z,shstk)
+endif()

@@ -19,12 +19,50 @@ install(FILES completion/vorl.bash
 install(FILES completion/_vorl DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 install(FILES completion/vorl.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+# The copyright in Debian's machine-readable format, and the package's
+# history, compressed without a time stamp.
+set(VORL_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+set(VORL_DOC_BUILD_DIR ${PROJECT_BINARY_DIR}/doc)
+add_custom_command(OUTPUT ${VORL_DOC_BUILD_DIR}/changelog.Debian.gz
+  COMMAND ${CMAKE_COMMAND} -E copy ${VORL_PACKAGING_DIR}/changelog ${VORL_DOC_BUILD_DIR}/changelog.Debian
+  COMMAND ${VORL_GZIP} -9nf ${VORL_DOC_BUILD_DIR}/changelog.Debian
+  DEPENDS ${VORL_PACKAGING_DIR}/changelog
+  COMMENT "Compressing the changelog"
+  VERBATIM)
+add_custom_target(vorl_changelog ALL DEPENDS ${VORL_DOC_BUILD_DIR}/changelog.Debian.gz)
+install(FILES ${VORL_PACKAGING_DIR}/copyright ${VORL_DOC_BUILD_DIR}/changelog.Debian.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${VORL_PACKAGING_DIR}/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vorl)
 
-# cpack -G DEB in the build tree makes vorl_<version>-1_<arch>.deb.
+# The shipped binary carries no compiler identification (.comment).
+find_program(VORL_OBJCOPY NAMES ${CMAKE_OBJCOPY} objcopy REQUIRED)
+add_custom_command(TARGET vorl POST_BUILD
+  COMMAND ${VORL_OBJCOPY} --remove-section=.comment $<TARGET_FILE:vorl>
+  VERBATIM)
+
+# The newest entry of the changelog names the version that the packages
+# carry: it must be this one.
+set(VORL_PACKAGE_RELEASE 1)
+file(STRINGS ${VORL_PACKAGING_DIR}/changelog changelog_head LIMIT_COUNT 1)
+if(NOT changelog_head MATCHES "^vorl \\(${PROJECT_VERSION}-${VORL_PACKAGE_RELEASE}\\) ")
+  message(FATAL_ERROR "packaging/changelog starts with \"${changelog_head}\", "
+    "not with version ${PROJECT_VERSION}-${VORL_PACKAGE_RELEASE}")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VORL_PACKAGING_DIR}/changelog)
+
+# cpack in the build tree makes vorl_<version>-1_<arch>.deb and, where
+# rpmbuild is installed, vorl-<version>-1.<arch>.rpm, from the same install.
 set(VORL_MAINTAINER "${VORL_AUTHOR} <${VORL_BUG_ADDRESS}>"
   CACHE STRING "Maintainer named by the Debian package")
-set(CPACK_GENERATOR DEB)
+find_program(VORL_RPMBUILD rpmbuild)
+find_program(VORL_GIT git)
+if(VORL_RPMBUILD)
+  set(CPACK_GENERATOR DEB RPM)
+else()
+  set(CPACK_GENERATOR DEB)
+  message(STATUS "The RPM package is not made: no rpmbuild (Debian: rpm)")
+endif()
 set(CPACK_PACKAGE_NAME vorl)
 set(CPACK_PACKAGE_VENDOR "Zel galdrun")
 set(CPACK_PACKAGE_CONTACT ${VORL_MAINTAINER})
@@ -38,11 +76,47 @@ vorl_wrap_text(CPACK_PACKAGE_DESCRIPTION 72
   "messages in ${VORL_LANGUAGE_LIST}.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# Time stamps, modes and the build host of the packages (see
+# package_config.cmake.in).
+configure_file(${PROJECT_SOURCE_DIR}/cmake/package_config.cmake.in
+  ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_staging.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_deb_members.cmake)
+
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${VORL_PACKAGE_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VORL_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_RELEASE ${VORL_PACKAGE_RELEASE})
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_GROUP Applications/System)
+set(CPACK_RPM_PACKAGE_URL "https://zel-galdrun.org/")
+set(CPACK_PACKAGE_RELOCATABLE OFF)
+set(CPACK_RPM_DEFAULT_USER root)
+set(CPACK_RPM_DEFAULT_GROUP root)
+set(CPACK_RPM_DEFAULT_DIR_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+# The directories of the manual and of the catalogs belong to the system, as
+# the other standard ones.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1 ${VORL_LOCALEDIR})
+# The catalogs are installed to an absolute directory, which CPack would
+# list as configuration files; each is listed as its language's instead.
+set(CPACK_RPM_USER_FILELIST)
+foreach(lang IN LISTS VORL_LINGUAS)
+  list(APPEND CPACK_RPM_USER_FILELIST
+    "%lang(${lang}) ${VORL_LOCALEDIR}/${lang}/LC_MESSAGES/${VORL_TEXT_DOMAIN}.mo")
+  list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+    ${VORL_LOCALEDIR}/${lang} ${VORL_LOCALEDIR}/${lang}/LC_MESSAGES)
+endforeach()
+# The RPM's changelog is the Debian changelog's newest entry.
+include(${PROJECT_SOURCE_DIR}/cmake/rpm_changelog.cmake)
+vorl_rpm_changelog(${VORL_PACKAGING_DIR}/changelog ${PROJECT_BINARY_DIR}/rpm-changelog)
+set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm-changelog)
 include(CPack)

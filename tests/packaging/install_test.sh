@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # An install staged into a DESTDIR holds exactly the binary, the manual page,
-# one catalog per language of po/LINGUAS, the three shell completions and the
-# licence, each with its mode.
+# one catalog per language of po/LINGUAS, the three shell completions, the
+# copyright, the Debian changelog and lintian overrides, each with its mode.
 #
 # Usage: install_test.sh CMAKE BUILD_DIR STAGING_DIR LINGUAS
 set -euo pipefail
 
 cmake=$1 build=$2 staging=$3 linguas=$4
 rm -rf "$staging"
-DESTDIR=$staging "$cmake" --install "$build" --prefix /usr >/dev/null
+# Under the strictest umask, the files' modes are still the ones below (the
+# directories' follow the umask, as with install -d; the packages set theirs).
+(umask 077 && DESTDIR=$staging "$cmake" --install "$build" --prefix /usr >/dev/null)
 
 expected=(
   "755 usr/bin/vorl"
   "644 usr/share/bash-completion/completions/vorl"
+  "644 usr/share/doc/vorl/changelog.Debian.gz"
   "644 usr/share/doc/vorl/copyright"
   "644 usr/share/fish/vendor_completions.d/vorl.fish"
+  "644 usr/share/lintian/overrides/vorl"
   "644 usr/share/man/man1/vorl.1.gz"
   "644 usr/share/zsh/vendor-completions/_vorl"
 )

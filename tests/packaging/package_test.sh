@@ -1,33 +1,56 @@
 #!/usr/bin/env bash
-# The Debian package, made by CPack into the build tree (never installed by
-# this test): its control fields, and files that match a staged install.
+# The packages, made by CPack into the build tree (never installed by this
+# test): the .deb's control fields, its files and modes against the staged
+# install, and the .rpm holding the same files with the same modes and
+# depending on the C library alone. With --lint, also what a distribution
+# checks of an optimised build: lintian, rpmlint and hardening-check.
 #
 # Usage: package_test.sh CPACK CPACK_CONFIG WORK_DIR LINGUAS
+#          [--lint PACKAGING_DIR [HARDENING_CHECK_OPTION...]]
 set -euo pipefail
 
 cpack=$1 config=$2 work=$3 linguas=$4
+shift 4
+lint=0
+if [[ ${1-} == --lint ]]; then
+  lint=1 packaging=$2
+  shift 2
+fi
+hardening_options=("$@")
+
 rm -rf "$work"
 mkdir -p "$work"
-"$cpack" --config "$config" -G DEB -B "$work" >"$work/cpack.log" 2>&1 ||
+"$cpack" --config "$config" -G 'DEB;RPM' -B "$work" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; exit 1; }
-debs=("$work"/*.deb)
-[[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || { echo "expected one package in $work"; exit 1; }
-deb=${debs[0]}
+one() { # one PATTERN: the one file in $work that matches
+  local found=("$work"/$1)
+  [[ ${#found[@]} == 1 && -f ${found[0]} ]] || { echo "expected one $1 in $work" >&2; exit 1; }
+  echo "${found[0]}"
+}
+deb=$(one '*.deb')
+rpm=$(one '*.rpm')
 
 failed=0
-field() { dpkg-deb --field "$deb" "$1"; }
+fail() { echo "FAIL $*"; failed=1; }
 expect_field() { # expect_field NAME PATTERN
   local value
-  value=$(field "$1")
+  value=$(dpkg-deb --field "$deb" "$1")
   if [[ $value =~ $2 ]]; then echo "ok $1: ${value%%$'\n'*}"; else
-    echo "FAIL $1: \"$value\" does not match /$2/"; failed=1
+    fail "$1: \"$value\" does not match /$2/"
   fi
 }
+expect_same() { # expect_same WHAT EXPECTED FOUND
+  if [[ $2 == "$3" ]]; then echo "ok $1"; else
+    fail "$1 differs (- expected, + found):"
+    diff <(echo "$2") <(echo "$3") || true
+  fi
+}
+
 expect_field Package '^vorl$'
 expect_field Section '^utils$'
 expect_field Priority '^optional$'
 expect_field Maintainer '^.+ <[^@ ]+@[^@ ]+>$'
-expect_field Depends '(^|, )libc6( \(>= [0-9.]+\))?(,|$)'
+expect_field Depends '^libc6( \(>= [0-9.]+\))?$'
 expect_field Description '^Run a command at an adjusted vorlness'$'\n'' .+'
 
 # The description names every language of the catalogs, in lines that fit
@@ -44,21 +67,71 @@ while IFS= read -r line; do
 done <<<"$description"
 
 expected=(
-  usr/bin/vorl
-  usr/share/bash-completion/completions/vorl
-  usr/share/doc/vorl/copyright
-  usr/share/fish/vendor_completions.d/vorl.fish
-  usr/share/man/man1/vorl.1.gz
-  usr/share/zsh/vendor-completions/_vorl
+  "755 usr/bin/vorl"
+  "644 usr/share/bash-completion/completions/vorl"
+  "644 usr/share/doc/vorl/changelog.Debian.gz"
+  "644 usr/share/doc/vorl/copyright"
+  "644 usr/share/fish/vendor_completions.d/vorl.fish"
+  "644 usr/share/lintian/overrides/vorl"
+  "644 usr/share/man/man1/vorl.1.gz"
+  "644 usr/share/zsh/vendor-completions/_vorl"
 )
 for lang in $(sed 's/#.*//' "$linguas"); do
-  expected+=("usr/share/locale/$lang/LC_MESSAGES/galdrun.mo")
+  expected+=("644 usr/share/locale/$lang/LC_MESSAGES/galdrun.mo")
 done
-got=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | LC_ALL=C sort)
 want=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
-if [[ $got != "$want" ]]; then
-  echo "package contents differ (- expected, + found):"
-  diff <(echo "$want") <(echo "$got") || true
-  failed=1
+
+# Files and modes, as octal permissions and paths without the leading "./"
+# or "/"; directories apart, each of which must be root's and 0755.
+deb_list=$(dpkg-deb --contents "$deb" | LC_ALL=C sort -k6)
+rpm_list=$(rpm -qp --qf '[%{FILEMODES:octal} %{FILEUSERNAME}/%{FILEGROUPNAME} %{FILENAMES}\n]' "$rpm" |
+  LC_ALL=C sort -k3)
+perm() { # the octal permissions of an ls-style mode string
+  awk '{ m = 0; for (i = 2; i <= 10; ++i) m = m * 2 + (substr($1, i, 1) != "-"); printf "%o\n", m }' <<<"$1"
+}
+deb_files=$(while read -r mode owner _ _ _ path; do
+  [[ $mode == d* ]] && { [[ $mode == drwxr-xr-x && $owner == root/root ]] ||
+    echo "bad directory: $mode $owner $path"; continue; }
+  [[ $owner == root/root ]] || echo "not root's: $path"
+  echo "$(perm "$mode") ${path#./}"
+done <<<"$deb_list" | LC_ALL=C sort)
+rpm_files=$(while read -r mode owner path; do
+  [[ $mode == 40* ]] && { [[ $mode == 40755 && $owner == root/root ]] ||
+    echo "bad directory: $mode $owner $path"; continue; }
+  [[ $owner == root/root ]] || echo "not root's: $path"
+  echo "${mode: -3} ${path#/}"
+done <<<"$rpm_list" | LC_ALL=C sort)
+expect_same ".deb files and modes" "$want" "$deb_files"
+expect_same ".rpm files and modes" "$want" "$rpm_files"
+
+# The RPM marks no file as configuration, carries no build-id links, and
+# needs the C library alone, as the .deb does.
+config_files=$(rpm -qp --configfiles "$rpm")
+[[ -z $config_files ]] && echo "ok no configuration files" || fail "configuration files: $config_files"
+requires=$(rpm -qp --requires "$rpm" | grep -v '^rpmlib(' || true)
+unexpected=$(grep -Ev '^(libc\.so\.6\((GLIBC_[0-9.]+)?\)(\(64bit\))?|rtld\(GNU_HASH\))$' <<<"$requires" || true)
+[[ -n $requires && -z $unexpected ]] && echo "ok .rpm requires the C library alone" ||
+  fail ".rpm requires: $requires"
+
+if ((lint)); then
+  # lintian prints a line per tag (E:, W:, I:, P:, X:, O:); N: lines are
+  # its notes about the run.
+  tags=$(lintian -EvIL +pedantic "$deb" 2>&1 | grep -E '^[EWIPXO]: ' || true)
+  [[ -z $tags ]] && echo "ok lintian: no tag" || fail "lintian:"$'\n'"$tags"
+
+  rpmlint_log=$(rpmlint -c "$packaging/rpmlint.toml" -r "$packaging/rpmlintrc" "$rpm" 2>&1 || true)
+  if grep -q ' 0 errors, 0 warnings' <<<"$rpmlint_log"; then echo "ok rpmlint: no error, no warning"; else
+    fail "rpmlint:"$'\n'"$rpmlint_log"
+  fi
+
+  mkdir "$work/deb"
+  dpkg-deb --extract "$deb" "$work/deb"
+  # A check that finds no candidate code says "unknown", which is no failure.
+  if report=$(hardening-check "${hardening_options[@]}" "$work/deb/usr/bin/vorl" 2>&1); then
+    echo "ok hardening-check"
+  else
+    failed=1
+  fi
+  echo "$report"
 fi
 exit $failed

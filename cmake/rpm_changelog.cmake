@@ -1,0 +1,25 @@
+# vorl_rpm_changelog(DEBIAN_CHANGELOG OUTPUT): writes the newest entry of a
+# Debian changelog as an RPM changelog entry:
+#   * Mon Dec 21 2026 Name <address> - version
+#   - text
+function(vorl_rpm_changelog debian output)
+  file(STRINGS ${debian} lines)
+  set(version "")
+  set(items "")
+  foreach(line IN LISTS lines)
+    if(version STREQUAL "" AND line MATCHES "^[a-z0-9.+-]+ \\(([^)]+)\\)")
+      set(version ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^  \\* (.*)")
+      string(APPEND items "- ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^    (.*)")
+      string(APPEND items "  ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^ -- (.+)  ([A-Z][a-z][a-z]), ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
+      set(entry "* ${CMAKE_MATCH_2} ${CMAKE_MATCH_4} ${CMAKE_MATCH_3} ${CMAKE_MATCH_5} ${CMAKE_MATCH_1} - ${version}\n${items}")
+      break()
+    endif()
+  endforeach()
+  if(NOT DEFINED entry)
+    message(FATAL_ERROR "${debian}: no complete entry at the top")
+  endif()
+  file(CONFIGURE OUTPUT ${output} CONTENT "${entry}")
+endfunction()

@@ -50,7 +50,13 @@ expect_field Package '^vorl$'
 expect_field Section '^utils$'
 expect_field Priority '^optional$'
 expect_field Maintainer '^.+ <[^@ ]+@[^@ ]+>$'
-expect_field Depends '^libc6( \(>= [0-9.]+\))?$'
+# The build that ships needs the C library alone; an instrumented one also
+# its sanitizer runtimes.
+if ((lint)); then
+  expect_field Depends '^libc6( \(>= [0-9.]+\))?$'
+else
+  expect_field Depends '(^|, )libc6( \(>= [0-9.]+\))?(,|$)'
+fi
 expect_field Description '^Run a command at an adjusted vorlness'$'\n'' .+'
 
 # The description names every language of the catalogs, in lines that fit
@@ -104,14 +110,17 @@ done <<<"$rpm_list" | LC_ALL=C sort)
 expect_same ".deb files and modes" "$want" "$deb_files"
 expect_same ".rpm files and modes" "$want" "$rpm_files"
 
-# The RPM marks no file as configuration, carries no build-id links, and
-# needs the C library alone, as the .deb does.
+# The RPM marks no file as configuration (nor, by the list above, carries
+# build-id links), and in the build that ships needs the C library alone, as
+# the .deb does.
 config_files=$(rpm -qp --configfiles "$rpm")
 [[ -z $config_files ]] && echo "ok no configuration files" || fail "configuration files: $config_files"
-requires=$(rpm -qp --requires "$rpm" | grep -v '^rpmlib(' || true)
-unexpected=$(grep -Ev '^(libc\.so\.6\((GLIBC_[0-9.]+)?\)(\(64bit\))?|rtld\(GNU_HASH\))$' <<<"$requires" || true)
-[[ -n $requires && -z $unexpected ]] && echo "ok .rpm requires the C library alone" ||
-  fail ".rpm requires: $requires"
+if ((lint)); then
+  requires=$(rpm -qp --requires "$rpm" | grep -v '^rpmlib(' || true)
+  unexpected=$(grep -Ev '^(libc\.so\.6\((GLIBC_[0-9.]+)?\)(\(64bit\))?|rtld\(GNU_HASH\))$' <<<"$requires" || true)
+  [[ -n $requires && -z $unexpected ]] && echo "ok .rpm requires the C library alone" ||
+    fail ".rpm requires: $requires"
+fi
 
 if ((lint)); then
   # lintian prints a line per tag (E:, W:, I:, P:, X:, O:); N: lines are

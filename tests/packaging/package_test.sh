@@ -32,9 +32,10 @@ rpm=$(one '*.rpm')
 
 failed=0
 fail() { echo "FAIL $*"; failed=1; }
+field() { dpkg-deb --field "$deb" "$1"; }
 expect_field() { # expect_field NAME PATTERN
   local value
-  value=$(dpkg-deb --field "$deb" "$1")
+  value=$(field "$1")
   if [[ $value =~ $2 ]]; then echo "ok $1: ${value%%$'\n'*}"; else
     fail "$1: \"$value\" does not match /$2/"
   fi

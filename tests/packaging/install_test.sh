@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # An install staged into a DESTDIR holds exactly the binary, the manual page,
-# one catalog per language of po/LINGUAS, the three shell completions, the
-# copyright, the Debian changelog and lintian overrides, each with its mode.
+# one catalog per language of po/LINGUAS, one translated manual page per
+# language of po/man/po4a.cfg, the three shell completions, the copyright,
+# the Debian changelog and lintian overrides, each with its mode.
 #
-# Usage: install_test.sh CMAKE BUILD_DIR STAGING_DIR LINGUAS
+# Usage: install_test.sh CMAKE BUILD_DIR STAGING_DIR LINGUAS MANUAL_CONFIG
 set -euo pipefail
 
-cmake=$1 build=$2 staging=$3 linguas=$4
+cmake=$1 build=$2 staging=$3 linguas=$4 manual_config=$5
 rm -rf "$staging"
 # Under the strictest umask, the files' modes are still the ones below (the
 # directories' follow the umask, as with install -d; the packages set theirs).
@@ -25,6 +26,10 @@ expected=(
 for lang in $(sed 's/#.*//' "$linguas"); do
   expected+=("644 usr/share/locale/$lang/LC_MESSAGES/galdrun.mo")
 done
+manual_langs=$(sed -n 's/^\[po4a_langs\]//p' "$manual_config")
+for lang in $manual_langs; do
+  expected+=("644 usr/share/man/$lang/man1/vorl.1.gz")
+done
 
 got=$(cd "$staging" && find . -mindepth 1 ! -type d -printf '%m %P\n' | LC_ALL=C sort)
 want=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
@@ -40,4 +45,7 @@ for lang in $(sed 's/#.*//' "$linguas"); do
     "$staging/usr/share/locale/$lang/LC_MESSAGES/galdrun.mo"
 done
 gzip -t "$staging/usr/share/man/man1/vorl.1.gz"
+for lang in $manual_langs; do
+  cmp "$build/man/$lang/vorl.1.gz" "$staging/usr/share/man/$lang/man1/vorl.1.gz"
+done
 echo "$want"

@@ -5,12 +5,12 @@
 # depending on the C library alone. With --lint, also what a distribution
 # checks of an optimised build: lintian, rpmlint and hardening-check.
 #
-# Usage: package_test.sh CPACK CPACK_CONFIG WORK_DIR LINGUAS
+# Usage: package_test.sh CPACK CPACK_CONFIG WORK_DIR LINGUAS MANUAL_CONFIG
 #          [--lint PACKAGING_DIR [HARDENING_CHECK_OPTION...]]
 set -euo pipefail
 
-cpack=$1 config=$2 work=$3 linguas=$4
-shift 4
+cpack=$1 config=$2 work=$3 linguas=$4 manual_config=$5
+shift 5
 lint=0
 if [[ ${1-} == --lint ]]; then
   lint=1 packaging=$2
@@ -85,6 +85,9 @@ expected=(
 )
 for lang in $(sed 's/#.*//' "$linguas"); do
   expected+=("644 usr/share/locale/$lang/LC_MESSAGES/galdrun.mo")
+done
+for lang in $(sed -n 's/^\[po4a_langs\]//p' "$manual_config"); do
+  expected+=("644 usr/share/man/$lang/man1/vorl.1.gz")
 done
 want=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
 

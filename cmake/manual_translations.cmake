@@ -1,0 +1,43 @@
+# Translated manual pages. po/man/po4a.cfg names the languages and maps
+# man/vorl.1 to one po4a translation po/man/<lang>.po each. The build
+# writes every translated page into <build>/man/<lang>/vorl.1.gz, and the
+# install puts it under share/man/<lang>/man1. A paragraph whose translation
+# is missing or fuzzy stays English in the page; the test manual_translations
+# fails on it. The target update-man-po, not part of the normal build,
+# brings po/man up to date with the English page and so marks what changed.
+
+find_program(VORL_PO4A po4a REQUIRED)
+set(VORL_PO4A_CONFIG ${PROJECT_SOURCE_DIR}/po/man/po4a.cfg)
+file(STRINGS ${VORL_PO4A_CONFIG} langs_line REGEX "^\\[po4a_langs\\]")
+string(REGEX REPLACE "^\\[po4a_langs\\]" "" langs_line "${langs_line}")
+separate_arguments(VORL_MANUAL_LINGUAS UNIX_COMMAND "${langs_line}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VORL_PO4A_CONFIG})
+
+set(translated_pages)
+set(translations)
+foreach(lang IN LISTS VORL_MANUAL_LINGUAS)
+  list(APPEND translated_pages ${VORL_MANUAL_DIR}/${lang}/vorl.1.gz)
+  list(APPEND translations ${PROJECT_SOURCE_DIR}/po/man/${lang}.po)
+  install(FILES ${VORL_MANUAL_DIR}/${lang}/vorl.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/${lang}/man1)
+endforeach()
+add_custom_command(OUTPUT ${translated_pages}
+  COMMAND ${CMAKE_COMMAND} -DPO4A=${VORL_PO4A} -DGZIP=${VORL_GZIP}
+    -DCONFIG=${VORL_PO4A_CONFIG} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+    -DWORK_DIR=${PROJECT_BINARY_DIR}/po4a -DOUTPUT_DIR=${VORL_MANUAL_DIR}
+    "-DLANGUAGES=${VORL_MANUAL_LINGUAS}"
+    -P ${PROJECT_SOURCE_DIR}/cmake/translate_manual.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/man/vorl.1 ${VORL_PO4A_CONFIG} ${translations}
+    ${PROJECT_SOURCE_DIR}/cmake/translate_manual.cmake
+  COMMENT "Translating the manual page"
+  VERBATIM)
+add_custom_target(vorl_manual_translations ALL DEPENDS ${translated_pages})
+
+# The options po4a takes to write the template's header.
+set(VORL_PO4A_TEMPLATE_OPTIONS
+  "--package-name=Zel galdrun" --package-version=${PROJECT_VERSION}
+  --copyright-holder=${VORL_COPYRIGHT_HOLDER} --msgid-bugs-address=${VORL_BUG_ADDRESS})
+add_custom_target(update-man-po
+  COMMAND ${VORL_PO4A} --no-translations ${VORL_PO4A_TEMPLATE_OPTIONS} po/man/po4a.cfg
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+  COMMENT "Merging man/vorl.1 into the translations of po/man"
+  VERBATIM)

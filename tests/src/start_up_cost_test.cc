@@ -1,0 +1,171 @@
+// The cost of starting a command through vorl, as instructions counted by
+// callgrind from the first instruction of the dynamic loader up to the call
+// of execve: vorl -n 0 true beside two peers run the same way, the minimal
+// program of bench/minimal_start.c (the same platform calls, no checks) and
+// env true. Counts, not times: the verdict is the same on a loaded machine
+// and from run to run.
+//
+// Every program runs with the environment PATH=/usr/bin LC_ALL=<locale>
+// alone, so that all three see the same locale, search path and
+// environment size. A debug build counts a few dozen instructions more than
+// the optimised one (its own code is not optimised); nearly everything
+// before the exec is the loader's and the C library's, so the same bounds
+// hold for both.
+
+#include "run_program.h"
+#include "sanitizers.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string valgrind = "/usr/bin/valgrind";
+const std::string readelf = "/usr/bin/readelf";
+const fs::path scratch = fs::path(VORL_TEST_BINARY_DIR) / "start_up_cost";
+
+// How much more than each peer vorl may cost.
+struct bounds {
+  double over_minimal;
+  double over_env;
+};
+
+// Bound lazily, a program binds on its first call only the functions it
+// calls, as the peers do: vorl may cost 3% more than the minimal program and
+// no more than env.
+constexpr bounds bound_lazily = {1.03, 1.00};
+
+// Bound at load (BIND_NOW, for full RELRO), the loader binds every function
+// a program imports before main: vorl's 44 against the minimal program's 17
+// cost about 18,000 instructions (vorl / minimal 1.15 and vorl / env 1.11 in
+// the C locale, where the rest costs least). The bounds leave about 2% over
+// that.
+constexpr bounds bound_at_load = {1.17, 1.13};
+
+// The environment of every measured run. The C.UTF-8 locale of the system
+// is used where it is installed (Debian's C library ships it), the one
+// compiled into the build tree otherwise.
+std::vector<std::string> measured_env(const std::string &locale) {
+  std::vector<std::string> env = {"PATH=/usr/bin", "LC_ALL=" + locale};
+  if (locale == "C.UTF-8" && access("/usr/lib/locale/C.utf8/LC_CTYPE", R_OK) != 0)
+    env.push_back("LOCPATH=" VORL_TEST_LOCPATH);
+  return env;
+}
+
+struct count {
+  long instructions = 0;
+  run_result run;
+};
+
+// The instructions that argv runs up to its exec. Callgrind writes one
+// profile before each execve; the sum is everything up to the one that
+// succeeds (with PATH=/usr/bin there is one).
+count instructions_before_exec(const std::string &tag, const std::string &locale,
+                               const std::vector<std::string> &argv) {
+  const fs::path dir = scratch / tag;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  run_request request;
+  request.program = valgrind;
+  request.argv = {"valgrind", "-q", "--tool=callgrind", "--dump-before=execve",
+                  "--callgrind-out-file=" + (dir / "callgrind.%p").string()};
+  request.argv.insert(request.argv.end(), argv.begin(), argv.end());
+  request.env = measured_env(locale);
+  request.timeout_seconds = 120;
+  count result;
+  result.run = run_program(request);
+  for (const auto &entry : fs::directory_iterator(dir)) {
+    std::ifstream profile(entry.path());
+    for (std::string line; std::getline(profile, line);)
+      if (line.rfind("summary:", 0) == 0)
+        result.instructions += std::stol(line.substr(8));
+  }
+  return result;
+}
+
+std::string command_output(const std::string &command) {
+  std::string text;
+  FILE *pipe = popen(command.c_str(), "r");
+  if (!pipe)
+    return text;
+  char chunk[4096];
+  for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+    text.append(chunk, n);
+  pclose(pipe);
+  return text;
+}
+
+// What of a binary's make-up decides the loader's work: its type (a
+// position-independent executable or not), its dynamic flags (BIND_NOW and
+// the like) and whether it has a read-only-after-relocation segment.
+std::string loader_facts(const std::string &binary) {
+  std::istringstream lines(command_output(readelf + " -W -h -d -l " + binary));
+  std::string facts;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("GNU_RELRO") != std::string::npos)
+      facts += "GNU_RELRO\n";
+    else if (line.find("Type:") != std::string::npos || line.find("(FLAGS") != std::string::npos ||
+             line.find("(BIND_NOW)") != std::string::npos)
+      facts += line.substr(line.find_first_not_of(' ')) + "\n";
+  }
+  return facts;
+}
+
+// The minimal program is only a fair floor when the loader treats it as it
+// treats vorl.
+TEST(start_up_cost, minimal_program_is_built_as_vorl_is) {
+  if (access(readelf.c_str(), X_OK) != 0)
+    GTEST_SKIP() << "readelf is not installed";
+  const std::string facts = loader_facts(VORL_BINARY);
+  EXPECT_NE(facts.find("Type:"), std::string::npos) << facts;
+  EXPECT_EQ(loader_facts(VORL_MINIMAL_START), facts);
+}
+
+TEST(start_up_cost, instructions_before_the_exec) {
+  if (built_with_asan)
+    GTEST_SKIP() << "AddressSanitizer's runtime sets up its shadow memory and interceptors "
+                    "before main: the counts say nothing of the build that ships";
+  if (access(valgrind.c_str(), X_OK) != 0)
+    GTEST_SKIP() << "valgrind is not installed";
+  const bounds limit =
+      loader_facts(VORL_BINARY).find("NOW") != std::string::npos ? bound_at_load : bound_lazily;
+  long minimal_in_c = 0;
+  for (const std::string locale : {"C", "C.UTF-8"}) {
+    SCOPED_TRACE("LC_ALL=" + locale);
+    const count vorl =
+        instructions_before_exec("vorl." + locale, locale, {VORL_BINARY, "-n", "0", "true"});
+    const count minimal = instructions_before_exec("minimal." + locale, locale,
+                                                   {VORL_MINIMAL_START, "-n", "0", "true"});
+    const count env = instructions_before_exec("env." + locale, locale, {"/usr/bin/env", "true"});
+    for (const count *c : {&vorl, &minimal, &env}) {
+      ASSERT_TRUE(c->run.exited && c->run.status == 0) << describe(c->run);
+      ASSERT_GT(c->instructions, 0) << "no profile written";
+    }
+    const double over_minimal = static_cast<double>(vorl.instructions) / minimal.instructions;
+    const double over_env = static_cast<double>(vorl.instructions) / env.instructions;
+    std::printf("LC_ALL=%s: vorl %ld, minimal %ld, env %ld; vorl/minimal %.3f, vorl/env %.3f\n",
+                locale.c_str(), vorl.instructions, minimal.instructions, env.instructions,
+                over_minimal, over_env);
+    EXPECT_LE(over_minimal, limit.over_minimal)
+        << vorl.instructions << " instructions against " << minimal.instructions;
+    EXPECT_LE(over_env, limit.over_env)
+        << vorl.instructions << " instructions against " << env.instructions;
+    // Loading a locale with a character set of its own costs far more than
+    // the C locale: equal counts would mean the locale was never found.
+    if (locale == "C")
+      minimal_in_c = minimal.instructions;
+    else
+      EXPECT_GT(minimal.instructions, minimal_in_c + 10000) << "the locale was not loaded";
+  }
+}
+
+} // namespace

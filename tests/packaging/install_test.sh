@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # An install staged into a DESTDIR holds exactly the binary, the manual page,
 # one catalog per language of po/LINGUAS, one translated manual page per
-# language of po/man/po4a.cfg, the three shell completions, the copyright,
-# the Debian changelog and lintian overrides, each with its mode.
+# language of po/man/po4a.cfg (which man finds in that language), the three
+# shell completions, the copyright, the Debian changelog and lintian
+# overrides, each with its mode.
 #
 # Usage: install_test.sh CMAKE BUILD_DIR STAGING_DIR LINGUAS MANUAL_CONFIG
 set -euo pipefail
@@ -47,5 +48,24 @@ done
 gzip -t "$staging/usr/share/man/man1/vorl.1.gz"
 for lang in $manual_langs; do
   cmp "$build/man/$lang/vorl.1.gz" "$staging/usr/share/man/$lang/man1/vorl.1.gz"
+done
+
+# man finds each translated page for a user of its language, in a locale
+# compiled beside the staging directory.
+locales=$staging.locales
+rm -rf "$locales"
+mkdir -p "$locales"
+for lang in $manual_langs; do
+  # de_DE for de, say, or else the language's first country.
+  locale=${lang}_${lang^^}
+  [[ -e /usr/share/i18n/locales/$locale ]] ||
+    locale=$(cd /usr/share/i18n/locales && ls -d "$lang"_* 2>/dev/null | head -n1)
+  [[ -n $locale ]] || { echo "no locale source for $lang"; exit 1; }
+  localedef -i "$locale" -f UTF-8 "$locales/$locale.UTF-8"
+  found=$(env -i PATH=/usr/bin:/bin LOCPATH="$locales" LANG="$locale.UTF-8" \
+    MANPATH="$staging/usr/share/man" man -w vorl)
+  if [[ $found != "$staging/usr/share/man/$lang/man1/vorl.1.gz" ]]; then
+    echo "man in $locale.UTF-8 finds $found"; exit 1
+  fi
 done
 echo "$want"

@@ -103,8 +103,8 @@ set(CPACK_RPM_DEFAULT_GROUP root)
 set(CPACK_RPM_DEFAULT_DIR_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-# The directories of the manual and of the catalogs belong to the system, as
-# the other standard ones.
+# The directories of the manuals and of the catalogs, in every language,
+# belong to the system, as the other standard ones.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1 ${VORL_LOCALEDIR})
 # The catalogs are installed to an absolute directory, which CPack would
 # list as configuration files; each is listed as its language's instead.
@@ -113,7 +113,8 @@ foreach(lang IN LISTS VORL_LINGUAS)
   list(APPEND CPACK_RPM_USER_FILELIST
     "%lang(${lang}) ${VORL_LOCALEDIR}/${lang}/LC_MESSAGES/${VORL_TEXT_DOMAIN}.mo")
   list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
-    ${VORL_LOCALEDIR}/${lang} ${VORL_LOCALEDIR}/${lang}/LC_MESSAGES)
+    ${VORL_LOCALEDIR}/${lang} ${VORL_LOCALEDIR}/${lang}/LC_MESSAGES
+    /usr/share/man/${lang} /usr/share/man/${lang}/man1)
 endforeach()
 # The RPM's changelog is the Debian changelog's newest entry.
 include(${PROJECT_SOURCE_DIR}/cmake/rpm_changelog.cmake)

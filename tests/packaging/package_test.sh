@@ -114,9 +114,13 @@ done <<<"$rpm_list" | LC_ALL=C sort)
 expect_same ".deb files and modes" "$want" "$deb_files"
 expect_same ".rpm files and modes" "$want" "$rpm_files"
 
-# The RPM marks no file as configuration (nor, by the list above, carries
-# build-id links), and in the build that ships needs the C library alone, as
-# the .deb does.
+# The RPM owns none of the system's directories for manuals and catalogs in
+# each language, marks no file as configuration (nor, by the list above,
+# carries build-id links), and in the build that ships needs the C library
+# alone, as the .deb does.
+system_dirs=$(awk '$1 ~ /^40/ && $3 ~ /^\/usr\/share\/(man|locale)(\/|$)/ { print $3 }' <<<"$rpm_list")
+[[ -z $system_dirs ]] && echo "ok .rpm owns no directory of the manuals or catalogs" ||
+  fail ".rpm owns the system's directories: $system_dirs"
 config_files=$(rpm -qp --configfiles "$rpm")
 [[ -z $config_files ]] && echo "ok no configuration files" || fail "configuration files: $config_files"
 if ((lint)); then

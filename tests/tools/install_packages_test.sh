@@ -24,8 +24,11 @@ STUB
 cat >"$stubs/apt-get" <<'STUB'
 #!/bin/bash
 echo "apt-get $*" >>"$STUB_LOG"
+# Offline, apt-get update fails (STUB_OFFLINE=fail) or, as it does when it
+# reaches no archive at all, only warns (STUB_OFFLINE=warn).
 if [[ $* == *update* && -n ${STUB_OFFLINE-} ]]; then
   echo "W: Failed to fetch http://deb.debian.org/debian/dists/bookworm/InRelease  Temporary failure resolving 'deb.debian.org'"
+  [[ $STUB_OFFLINE == warn ]] && { echo "W: Some index files failed to download. They have been ignored, or old ones used instead."; exit 0; }
   echo "E: Some index files failed to download. They have been ignored, or old ones used instead."
   exit 100
 fi
@@ -68,7 +71,8 @@ cases=(
   "no root, no sudo|dpkg-query apt-get|STUB_INSTALLED= STUB_UID=1000|build|1|install-packages: needs root or sudo to install: a b|"
   "sudo wants a password|dpkg-query apt-get sudo|STUB_INSTALLED= STUB_UID=1000|build|1|install-packages: needs root or sudo to install: a b|"
   "through sudo|dpkg-query apt-get sudo|STUB_INSTALLED= STUB_UID=1000 STUB_SUDO_OK=1|build|0||sudo apt-get;apt-get update -qq;sudo apt-get;apt-get install -y -qq --no-install-recommends a b"
-  "no network|dpkg-query apt-get|STUB_INSTALLED= STUB_OFFLINE=1|build|1|install-packages: apt-get update failed*Temporary failure resolving*|apt-get update -qq"
+  "no network|dpkg-query apt-get|STUB_INSTALLED= STUB_OFFLINE=fail|build|1|install-packages: apt-get update failed (no network?): W: Failed to fetch*Temporary failure resolving*|apt-get update -qq"
+  "no network, only warned|dpkg-query apt-get|STUB_INSTALLED= STUB_OFFLINE=warn|build|1|install-packages: apt-get update failed (no network?): W: Failed to fetch*Temporary failure resolving*|apt-get update -qq"
   "not in the archive|dpkg-query apt-get|STUB_INSTALLED='a b' STUB_UNKNOWN=c|test|1|install-packages: apt-get install failed: E: Unable to locate package c|apt-get update -qq;apt-get install -y -qq --no-install-recommends c"
 )
 

@@ -53,13 +53,14 @@ TEST(memcheck_log_path, takes_the_log_file_option_with_the_pid) {
 }
 
 // A fixture log in the build tree, as the wrapper would have written it for
-// process 4242.
+// process 4242. CTest runs the cases in parallel, so each has a log of its own.
 class report_memcheck_errors_test : public testing::Test {
 protected:
   const std::string dir = VORL_TEST_BINARY_DIR;
-  const std::string path = dir + "/memcheck_report_test.4242.log";
+  const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string path = dir + "/memcheck_report_test." + name + ".4242.log";
   const std::string wrapper = "valgrind -q --error-exitcode=99 --log-file=" + dir +
-                              "/memcheck_report_test.%p.log --leak-check=full";
+                              "/memcheck_report_test." + name + ".%p.log --leak-check=full";
   void write_log(const std::string &text) { std::ofstream(path) << text; }
   void TearDown() override { std::remove(path.c_str()); }
   static run_result ended_with(int status) {

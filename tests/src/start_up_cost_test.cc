@@ -130,31 +130,29 @@ TEST(start_up_cost, minimal_program_is_built_as_vorl_is) {
   EXPECT_EQ(loader_facts(VORL_MINIMAL_START), facts);
 }
 
-TEST(start_up_cost, instructions_before_the_exec) {
-  if (built_with_asan)
-    GTEST_SKIP() << "AddressSanitizer's runtime sets up its shadow memory and interceptors "
-                    "before main: the counts say nothing of the build that ships";
-  if (access(valgrind.c_str(), X_OK) != 0)
-    GTEST_SKIP() << "valgrind is not installed";
-  const bounds limit =
-      loader_facts(VORL_BINARY).find("NOW") != std::string::npos ? bound_at_load : bound_lazily;
+// vorl -n 0 true against the minimal program (linked as vorl is) and env
+// true, in C and in C.UTF-8, each held to the bounds. The profiles go under
+// scratch/case, as CTest runs the cases side by side.
+void compare_start_up(const std::string &vorl_binary, const std::string &minimal_binary,
+                      const bounds &limit, const std::string &case_name) {
   long minimal_in_c = 0;
   for (const std::string locale : {"C", "C.UTF-8"}) {
     SCOPED_TRACE("LC_ALL=" + locale);
-    const count vorl =
-        instructions_before_exec("vorl." + locale, locale, {VORL_BINARY, "-n", "0", "true"});
-    const count minimal = instructions_before_exec("minimal." + locale, locale,
-                                                   {VORL_MINIMAL_START, "-n", "0", "true"});
-    const count env = instructions_before_exec("env." + locale, locale, {"/usr/bin/env", "true"});
+    const count vorl = instructions_before_exec(case_name + "/vorl." + locale, locale,
+                                                {vorl_binary, "-n", "0", "true"});
+    const count minimal = instructions_before_exec(case_name + "/minimal." + locale, locale,
+                                                   {minimal_binary, "-n", "0", "true"});
+    const count env =
+        instructions_before_exec(case_name + "/env." + locale, locale, {"/usr/bin/env", "true"});
     for (const count *c : {&vorl, &minimal, &env}) {
       ASSERT_TRUE(c->run.exited && c->run.status == 0) << describe(c->run);
       ASSERT_GT(c->instructions, 0) << "no profile written";
     }
     const double over_minimal = static_cast<double>(vorl.instructions) / minimal.instructions;
     const double over_env = static_cast<double>(vorl.instructions) / env.instructions;
-    std::printf("LC_ALL=%s: vorl %ld, minimal %ld, env %ld; vorl/minimal %.3f, vorl/env %.3f\n",
-                locale.c_str(), vorl.instructions, minimal.instructions, env.instructions,
-                over_minimal, over_env);
+    std::printf("%s, LC_ALL=%s: vorl %ld, minimal %ld, env %ld; vorl/minimal %.3f, vorl/env %.3f\n",
+                vorl_binary.c_str(), locale.c_str(), vorl.instructions, minimal.instructions,
+                env.instructions, over_minimal, over_env);
     EXPECT_LE(over_minimal, limit.over_minimal)
         << vorl.instructions << " instructions against " << minimal.instructions;
     EXPECT_LE(over_env, limit.over_env)
@@ -166,6 +164,34 @@ TEST(start_up_cost, instructions_before_the_exec) {
     else
       EXPECT_GT(minimal.instructions, minimal_in_c + 10000) << "the locale was not loaded";
   }
+}
+
+std::string why_not_counted() {
+  if (built_with_asan)
+    return "AddressSanitizer's runtime sets up its shadow memory and interceptors "
+           "before main: the counts say nothing of the build that ships";
+  if (access(valgrind.c_str(), X_OK) != 0)
+    return "valgrind is not installed";
+  return "";
+}
+
+// The binary that ships, with the bounds of the way it is bound.
+TEST(start_up_cost, instructions_before_the_exec) {
+  if (const std::string why = why_not_counted(); !why.empty())
+    GTEST_SKIP() << why;
+  const bool bound_now = loader_facts(VORL_BINARY).find("NOW") != std::string::npos;
+  compare_start_up(VORL_BINARY, VORL_MINIMAL_START, bound_now ? bound_at_load : bound_lazily,
+                   "shipped");
+}
+
+// The same program bound lazily, like its peers: the tight bounds, whatever
+// the shipped binary's binding.
+TEST(start_up_cost, instructions_before_the_exec_bound_lazily) {
+  if (const std::string why = why_not_counted(); !why.empty())
+    GTEST_SKIP() << why;
+  for (const char *binary : {VORL_LAZY_BINDING, VORL_MINIMAL_START_LAZY_BINDING})
+    ASSERT_EQ(loader_facts(binary).find("NOW"), std::string::npos) << binary << " is bound at load";
+  compare_start_up(VORL_LAZY_BINDING, VORL_MINIMAL_START_LAZY_BINDING, bound_lazily, "lazy");
 }
 
 } // namespace

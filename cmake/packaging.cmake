@@ -90,6 +90,25 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VORL_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A cross build's package is for the target's architecture, named by the
+# toolchain file. dpkg-shlibdeps reads the target's C library only where it
+# is installed beside this machine's own (multiarch); elsewhere the package
+# names the C library without a version.
+if(CMAKE_CROSSCOMPILING)
+  set(VORL_PACKAGE_ARCHITECTURE ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})
+  set(VORL_RPM_ARCHITECTURE ${CPACK_RPM_PACKAGE_ARCHITECTURE})
+  if(NOT EXISTS /var/lib/dpkg/info/libc6:${VORL_PACKAGE_ARCHITECTURE}.list)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS libc6)
+  endif()
+else()
+  set(VORL_RPM_ARCHITECTURE ${CMAKE_HOST_SYSTEM_PROCESSOR})
+  find_program(VORL_DPKG dpkg)
+  if(VORL_DPKG)
+    execute_process(COMMAND ${VORL_DPKG} --print-architecture
+      OUTPUT_VARIABLE VORL_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endif()
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)

@@ -38,6 +38,13 @@ set(vorl_test_locales
   en_US.ISO-8859-1=en_US:ISO-8859-1
   zh_TW.BIG5=zh_TW:BIG5)
 
+# localedef writes the machine's own byte order unless told the target's.
+if(CMAKE_CXX_BYTE_ORDER STREQUAL "BIG_ENDIAN")
+  set(vorl_localedef_byte_order --big-endian)
+else()
+  set(vorl_localedef_byte_order --little-endian)
+endif()
+
 set(vorl_test_fixture_files)
 foreach(entry IN LISTS vorl_test_locales)
   string(REGEX MATCH "^([^=]+)=([^:]+):(.+)$" matched "${entry}")
@@ -48,7 +55,7 @@ foreach(entry IN LISTS vorl_test_locales)
   add_custom_command(
     OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${VORL_TEST_LOCPATH}
-    COMMAND ${VORL_LOCALEDEF} -i ${source} -f ${charmap} ${VORL_TEST_LOCPATH}/${name}
+    COMMAND ${VORL_LOCALEDEF} ${vorl_localedef_byte_order} -i ${source} -f ${charmap} ${VORL_TEST_LOCPATH}/${name}
     COMMENT "Compiling test locale ${name}"
     VERBATIM)
   list(APPEND vorl_test_fixture_files ${output})

@@ -4,7 +4,11 @@
 # status 99, which fails the case; the reports are in wrapper-logs/ in the
 # build tree. Valgrind and AddressSanitizer exclude each other, so the
 # sanitizer build has no such run.
-if(NOT VORL_SANITIZE)
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  add_test(NAME memcheck COMMAND ${CMAKE_COMMAND} -E echo
+    "skipped: valgrind runs programs of this machine only, not those run by ${CMAKE_CROSSCOMPILING_EMULATOR}")
+  set_tests_properties(memcheck PROPERTIES SKIP_REGULAR_EXPRESSION "^skipped: ")
+elseif(NOT VORL_SANITIZE)
   vorl_first_missing(missing valgrind)
   if(missing)
     vorl_missing_tool_test(memcheck valgrind)

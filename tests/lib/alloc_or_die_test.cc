@@ -160,6 +160,8 @@ TEST(memory_exhausted_DeathTest, failure_status_zero_aborts) {
 }
 
 TEST(alloc_or_die_DeathTest, each_function_dies_when_the_platform_runs_out) {
+  if (runs_under_emulator())
+    GTEST_SKIP() << "the emulator does not pass a limit on the address space on to the program";
   struct row {
     const char *name;
     std::function<void()> call;

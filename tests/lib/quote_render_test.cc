@@ -1,4 +1,5 @@
 #include "quote_render.h"
+#include "run_program.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <wchar.h>
 
 using namespace std::literals;
 
@@ -99,6 +101,12 @@ class quote_render_big5_test : public locale_test {
 protected:
   void SetUp() override {
     use_locale("zh_TW.BIG5");
+    // The double-byte encoding needs the C library's conversion module,
+    // which the target's own library may lack on this machine.
+    wchar_t c;
+    mbstate_t state{};
+    if (mbrtowc(&c, "\xA4\x40", 2, &state) != 2 && runs_under_emulator())
+      GTEST_SKIP() << "the target's C library has no BIG5 conversion module installed here";
     ASSERT_EQ(MB_CUR_MAX, 2u);
   }
 };

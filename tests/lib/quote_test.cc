@@ -1,9 +1,11 @@
 #include "quote.h"
+#include "run_in_child.h"
 #include "sanitizers.h"
 
 #include <gtest/gtest.h>
 
 #include <errno.h>
+#include <functional>
 #include <limits.h>
 #include <locale.h>
 #include <signal.h>
@@ -12,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
+#include <vector>
 
 using namespace std::literals;
 
@@ -132,9 +135,14 @@ TEST_F(quote_test, free_quote_slots_returns_to_the_start_state) {
 }
 
 TEST_F(quote_death_test, negative_slot_aborts_without_a_message) {
-  EXPECT_EXIT(quote_in_slot(-1, "a", nul_terminated_size, nullptr),
-              testing::KilledBySignal(SIGABRT), "^$");
-  EXPECT_EXIT(quote_for_message_n(INT_MIN, "a"), testing::KilledBySignal(SIGABRT), "^$");
+  for (const auto &call : std::vector<std::function<void()>>{
+           [] { quote_in_slot(-1, "a", nul_terminated_size, nullptr); },
+           [] { quote_for_message_n(INT_MIN, "a"); }}) {
+    const run_result result = run_in_child(call);
+    EXPECT_EQ(result.signal, SIGABRT) << describe(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+  }
 }
 
 TEST_F(quote_death_test, slot_beyond_what_can_be_counted_exhausts_memory) {

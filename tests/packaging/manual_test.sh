@@ -2,10 +2,13 @@
 # The manual page lints clean under mandoc and man, and its OPTIONS section
 # names every option that vorl --help lists.
 #
-# Usage: manual_test.sh MANUAL_PAGE VORL_BINARY
+# Usage: manual_test.sh MANUAL_PAGE VORL_COMMAND...
+# (the command that runs vorl: its binary, after an emulator if it needs one)
 set -euo pipefail
 
-page=$1 vorl=$2
+page=$1
+shift
+vorl=("$@")
 export LC_ALL=C.UTF-8 PATH=/usr/bin:/bin MANWIDTH=80
 failed=0
 
@@ -20,7 +23,7 @@ options_section=$(mandoc -T ascii "$page" | sed 's/.\x08//g' |
   awk '/^[A-Z]/ { in_options = ($0 == "OPTIONS") } in_options')
 [[ -n $options_section ]] || { echo "no OPTIONS section"; exit 1; }
 
-help=$(env -i LC_ALL=C PATH=/usr/bin:/bin "$vorl" --help)
+help=$(env -i LC_ALL=C PATH=/usr/bin:/bin "${vorl[@]}" --help)
 options=$(grep -E '^ +-' <<<"$help" | grep -oE -- '(^|[ ,])--?[a-z][a-z-]*' | tr -d ' ,' | sort -u)
 [[ -n $options ]] || { echo "no options found in the help"; exit 1; }
 for option in $options; do

@@ -5,12 +5,13 @@
 # depending on the C library alone. With --lint, also what a distribution
 # checks of an optimised build: lintian, rpmlint and hardening-check.
 #
-# Usage: package_test.sh CPACK CPACK_CONFIG WORK_DIR LINGUAS MANUAL_CONFIG
+# Usage: package_test.sh CPACK CPACK_CONFIG WORK_DIR LINGUAS MANUAL_CONFIG DEB_ARCH RPM_ARCH
 #          [--lint PACKAGING_DIR [HARDENING_CHECK_OPTION...]]
+# (DEB_ARCH, RPM_ARCH: the architectures the .deb and the .rpm must be labelled with)
 set -euo pipefail
 
-cpack=$1 config=$2 work=$3 linguas=$4 manual_config=$5
-shift 5
+cpack=$1 config=$2 work=$3 linguas=$4 manual_config=$5 architecture=$6 rpm_architecture=$7
+shift 7
 lint=0
 if [[ ${1-} == --lint ]]; then
   lint=1 packaging=$2
@@ -48,6 +49,7 @@ expect_same() { # expect_same WHAT EXPECTED FOUND
 }
 
 expect_field Package '^vorl$'
+expect_field Architecture "^$architecture\$"
 expect_field Section '^utils$'
 expect_field Priority '^optional$'
 expect_field Maintainer '^.+ <[^@ ]+@[^@ ]+>$'
@@ -121,11 +123,14 @@ expect_same ".rpm files and modes" "$want" "$rpm_files"
 system_dirs=$(awk '$1 ~ /^40/ && $3 ~ /^\/usr\/share\/(man|locale)(\/|$)/ { print $3 }' <<<"$rpm_list")
 [[ -z $system_dirs ]] && echo "ok .rpm owns no directory of the manuals or catalogs" ||
   fail ".rpm owns the system's directories: $system_dirs"
+rpm_arch=$(rpm -qp --queryformat '%{ARCH}' "$rpm")
+[[ $rpm_arch == "$rpm_architecture" ]] && echo "ok .rpm architecture: $rpm_arch" ||
+  fail ".rpm architecture: \"$rpm_arch\", expected \"$rpm_architecture\""
 config_files=$(rpm -qp --configfiles "$rpm")
 [[ -z $config_files ]] && echo "ok no configuration files" || fail "configuration files: $config_files"
 if ((lint)); then
   requires=$(rpm -qp --requires "$rpm" | grep -v '^rpmlib(' || true)
-  unexpected=$(grep -Ev '^(libc\.so\.6\((GLIBC_[0-9.]+)?\)(\(64bit\))?|rtld\(GNU_HASH\))$' <<<"$requires" || true)
+  unexpected=$(grep -Ev '^(libc\.so\.6(\((GLIBC_[0-9.]+)?\))?(\(64bit\))?|rtld\(GNU_HASH\))$' <<<"$requires" || true)
   [[ -n $requires && -z $unexpected ]] && echo "ok .rpm requires the C library alone" ||
     fail ".rpm requires: $requires"
 fi

@@ -108,6 +108,10 @@ run_result run_command_row(const command_row &row, std::string *skip) {
       *skip = "AddressSanitizer's shadow memory does not fit under a data-segment limit";
       return {};
     }
+    if (runs_under_emulator()) {
+      *skip = "a data-segment limit stops the emulator, which holds the program's data";
+      return {};
+    }
     request.program = "/usr/bin/prlimit";
     request.argv = {"prlimit", "--data=" + std::to_string(data_limit), "vorl"};
     request.argv.insert(request.argv.end(), row.args.begin(), row.args.end());

@@ -133,6 +133,8 @@ TEST(vorl_print, no_command_prints_the_current_vorlness) {
 // An empty argument vector: not even a program name. vorl must not read
 // past the vector; it prints the current vorlness.
 TEST(vorl_print, empty_argument_vector) {
+  if (runs_under_emulator())
+    GTEST_SKIP() << "the emulator always gives the program an argv[0]";
   run_request request = vorl_request({});
   request.empty_argv = true;
   run_result result = run_program(request);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -85,7 +86,113 @@ run_request wrapped(const run_request &request) {
   return result;
 }
 
+#ifdef VORL_TEST_EMULATOR
+std::vector<std::string> words(const char *text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string word; in >> word;)
+    result.push_back(word);
+  return result;
+}
+
+// The bytes of an ELF header that tell the kind of machine it runs on: the
+// word size, the byte order and the machine code.
+std::string machine_of(const std::string &file) {
+  char header[20];
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return "";
+  const bool whole = read(fd, header, sizeof header) == sizeof header;
+  close(fd);
+  if (!whole || memcmp(header, "\177ELF", 4) != 0)
+    return "";
+  return std::string(header + 4, 2) + std::string(header + 18, 2);
+}
+
+// The file that name runs: itself when it has a slash, else the first
+// executable of that name on the PATH of env.
+std::string resolve(const std::string &name, const std::vector<std::string> &env) {
+  if (name.empty() || name.find('/') != std::string::npos)
+    return name;
+  for (const std::string &e : env) {
+    if (e.rfind("PATH=", 0) != 0)
+      continue;
+    std::istringstream dirs(e.substr(5));
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+      const std::string file = (dir.empty() ? "." : dir) + "/" + name;
+      if (access(file.c_str(), X_OK) == 0)
+        return file;
+    }
+  }
+  return "";
+}
+
+bool built_for_target(const std::string &file) {
+  static const std::string target = machine_of(VORL_BINARY);
+  return !file.empty() && machine_of(file) == target;
+}
+
+// A launcher beside file: a script that runs file through the emulator
+// under the name argv0, for a program that execs it in turn. It sits in the
+// same directory so that whoever can run file can run it.
+std::string launcher(const std::string &file, const std::string &argv0) {
+  const size_t slash = file.rfind('/');
+  const std::string name = file.substr(0, slash + 1) + "." + file.substr(slash + 1) + "-" +
+                           std::to_string(std::hash<std::string>{}(argv0)) + ".emulated";
+  std::string script = "#!/bin/sh\nexec";
+  for (const std::string &word : words(VORL_TEST_EMULATOR))
+    script += " '" + word + "'";
+  script += " -0 '" + argv0 + "' '" + file + "' \"$@\"\n";
+  // Written aside and renamed, as tests running in parallel may share it.
+  const std::string temp = name + "." + std::to_string(getpid());
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
+  if (fd < 0)
+    return file;
+  const bool written = write(fd, script.data(), script.size()) == ssize_t(script.size());
+  close(fd);
+  return written && rename(temp.c_str(), name.c_str()) == 0 ? name : file;
+}
+
+// The programs built here run only through the emulator: the request starts
+// them through it, the program itself directly (keeping its argv[0]) and an
+// argument that names one, for the program to run in turn, as a launcher.
+run_request emulated(const run_request &request) {
+  run_request result = request;
+  for (size_t i = 1; i < result.argv.size(); ++i) {
+    const std::string file = resolve(result.argv[i], result.env);
+    if (built_for_target(file))
+      result.argv[i] = launcher(file, result.argv[i]);
+  }
+  if (built_for_target(request.program) && !request.empty_argv) {
+    std::vector<std::string> argv = words(VORL_TEST_EMULATOR);
+    argv.insert(argv.end(), {"-0", request.argv.empty() ? "" : request.argv[0], request.program});
+    argv.insert(argv.end(), result.argv.begin() + (result.argv.empty() ? 0 : 1), result.argv.end());
+    result.program = argv[0];
+    result.argv = argv;
+  }
+  return result;
+}
+
+// The emulator's own report of a signal that ended the program, which the
+// program itself would not write.
+void drop_emulator_report(run_result &result) {
+  const std::string report = "qemu: uncaught target signal ";
+  const size_t at = result.err.rfind(report);
+  if (result.signal != 0 && at != std::string::npos && (at == 0 || result.err[at - 1] == '\n') &&
+      result.err.back() == '\n' && result.err.find('\n', at) == result.err.size() - 1)
+    result.err.erase(at);
+}
+#endif
+
 } // namespace
+
+bool runs_under_emulator() {
+#ifdef VORL_TEST_EMULATOR
+  return true;
+#else
+  return false;
+#endif
+}
 
 run_result collect_child(pid_t pid, int out_fd, int err_fd, int timeout_seconds) {
   run_result result;
@@ -125,11 +232,18 @@ run_result collect_child(pid_t pid, int out_fd, int err_fd, int timeout_seconds)
   } else if (WIFSIGNALED(wstatus)) {
     result.signal = WTERMSIG(wstatus);
   }
+#ifdef VORL_TEST_EMULATOR
+  drop_emulator_report(result);
+#endif
   return result;
 }
 
 run_result run_program(const run_request &original) {
+#ifdef VORL_TEST_EMULATOR
+  const run_request request = emulated(original);
+#else
   const run_request request = wrapped(original);
+#endif
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
     return {};
@@ -161,8 +275,10 @@ run_result run_program(const run_request &original) {
   close(in_pipe[1]);
 
   const run_result result = collect_child(pid, out_pipe[0], err_pipe[0], request.timeout_seconds);
+#ifndef VORL_TEST_EMULATOR
   if (request.program != original.program)
     report_memcheck_errors(getenv("VORL_TEST_WRAPPER"), pid, result);
+#endif
   return result;
 }
 

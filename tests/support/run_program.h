@@ -47,5 +47,10 @@ void setup_stream(int fd, stream_setup setup, int pipe_end);
 // argv[0] "vorl".
 run_request vorl_request(std::vector<std::string> args);
 
+// Whether the programs built here run through an emulator (a cross build):
+// run_program then starts them through it, and what collect_child returns
+// leaves out the emulator's own report of a fatal signal.
+bool runs_under_emulator();
+
 // A description of the result for failure messages.
 std::string describe(const run_result &result);

@@ -155,8 +155,12 @@ void compare_start_up(const std::string &vorl_binary, const std::string &minimal
                 env.instructions, over_minimal, over_env);
     EXPECT_LE(over_minimal, limit.over_minimal)
         << vorl.instructions << " instructions against " << minimal.instructions;
-    EXPECT_LE(over_env, limit.over_env)
-        << vorl.instructions << " instructions against " << env.instructions;
+    // A cross build's vorl runs on another C library and loader than env,
+    // which is this machine's own: only the minimal program is its peer.
+    if (!cross_compiled()) {
+      EXPECT_LE(over_env, limit.over_env)
+          << vorl.instructions << " instructions against " << env.instructions;
+    }
     // Loading a locale with a character set of its own costs far more than
     // the C locale: equal counts would mean the locale was never found.
     if (locale == "C")
@@ -172,6 +176,8 @@ std::string why_not_counted() {
            "before main: the counts say nothing of the build that ships";
   if (access(valgrind.c_str(), X_OK) != 0)
     return "valgrind is not installed";
+  if (runs_under_emulator())
+    return "valgrind runs this machine's programs only, not the emulated target's";
   return "";
 }
 

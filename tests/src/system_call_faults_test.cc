@@ -236,6 +236,9 @@ TEST(system_call_faults, each_call_fails_in_turn) {
                     "allocator's memory) and ends the program when they fail";
   if (access(strace.c_str(), X_OK) != 0 || access(setarch.c_str(), X_OK) != 0)
     GTEST_SKIP() << "strace or setarch is not installed";
+  if (cross_compiled())
+    GTEST_SKIP() << "strace -k unwinds the stacks of this machine's programs only, not the "
+                    "target's";
   fs::create_directories(scratch);
   const scenario scenarios[] = {
       {"no command", VORL_BINARY, {}, c_env},

@@ -194,6 +194,14 @@ bool runs_under_emulator() {
 #endif
 }
 
+bool cross_compiled() {
+#ifdef VORL_TEST_CROSS_COMPILED
+  return true;
+#else
+  return false;
+#endif
+}
+
 run_result collect_child(pid_t pid, int out_fd, int err_fd, int timeout_seconds) {
   run_result result;
   pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};

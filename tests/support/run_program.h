@@ -52,5 +52,9 @@ run_request vorl_request(std::vector<std::string> args);
 // leaves out the emulator's own report of a fatal signal.
 bool runs_under_emulator();
 
+// Whether the programs built here are for another machine than this one (a
+// cross build), whether or not they need an emulator to run here.
+bool cross_compiled();
+
 // A description of the result for failure messages.
 std::string describe(const run_result &result);

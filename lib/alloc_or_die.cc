@@ -1,9 +1,9 @@
 #include "alloc_or_die.h"
+#include "report_error.h"
 
 #include "failure_status.h"
 #include "translate.h"
 
-#include <error.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>

@@ -1,11 +1,11 @@
 #include "close_stdout.h"
+#include "report_error.h"
 
 #include "failure_status.h"
 #include "quote.h"
 #include "translate.h"
 
 #include <errno.h>
-#include <error.h>
 #include <stdio_ext.h>
 #include <unistd.h>
 

@@ -3,13 +3,13 @@
 #include "close_stdout.h"
 #include "config.h"
 #include "quote.h"
+#include "report_error.h"
 #include "standard_options.h"
 #include "translate.h"
 #include "usage.h"
 #include "xstrtol.h"
 
 #include <errno.h>
-#include <error.h>
 #include <getopt.h>
 #include <locale.h>
 #include <stdio.h>

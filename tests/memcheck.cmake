@@ -8,6 +8,10 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
   add_test(NAME memcheck COMMAND ${CMAKE_COMMAND} -E echo
     "skipped: valgrind runs programs of this machine only, not those run by ${CMAKE_CROSSCOMPILING_EMULATOR}")
   set_tests_properties(memcheck PROPERTIES SKIP_REGULAR_EXPRESSION "^skipped: ")
+elseif(VORL_MUSL)
+  add_test(NAME memcheck COMMAND ${CMAKE_COMMAND} -E echo
+    "skipped: in a static program valgrind cannot replace malloc and free, so it sees no leak")
+  set_tests_properties(memcheck PROPERTIES SKIP_REGULAR_EXPRESSION "^skipped: ")
 elseif(NOT VORL_SANITIZE)
   vorl_first_missing(missing valgrind)
   if(missing)

@@ -345,7 +345,11 @@ TEST(close_stdout_command, output_lost_on_a_full_device) {
     request.out = stream_setup::full;
     run_result result = run_program(request);
     EXPECT_EQ(result.status, 1) << describe(result);
-    EXPECT_EQ(result.err, no_space);
+    // musl's standard output writes at the first newline until it finds it
+    // is no terminal: one line fails at once and nothing is pending at the
+    // close, which goes through, so no system error is named. Behind
+    // glibc's full buffering, and after more lines, the close fails.
+    EXPECT_EQ(result.err, vorl_on_musl() && !*arg ? "vorl: write error\n" : no_space);
   }
 }
 

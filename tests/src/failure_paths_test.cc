@@ -150,7 +150,7 @@ TEST(failure_paths, command) {
        {"-x", "vorl"},
        1,
        "",
-       "vorl: invalid option -- 'x'\n" + try_help},
+       "vorl: " + getopt_invalid_option('x') + "\n" + try_help},
       {"invalid adjustment",
        trigger::arguments,
        {"-n", "5x", "vorl"},
@@ -210,7 +210,8 @@ TEST(failure_paths, command) {
        {},
        1,
        "",
-       "vorl: write error: No space left on device\n",
+       // (written at the first newline by musl, which so names no error)
+       vorl_on_musl() ? "vorl: write error\n" : "vorl: write error: No space left on device\n",
        {},
        stream_setup::full},
       {"write error at exit: standard output closed and written to",

@@ -236,6 +236,8 @@ TEST(system_call_faults, each_call_fails_in_turn) {
                     "allocator's memory) and ends the program when they fail";
   if (access(strace.c_str(), X_OK) != 0 || access(setarch.c_str(), X_OK) != 0)
     GTEST_SKIP() << "strace or setarch is not installed";
+  if (vorl_on_musl())
+    GTEST_SKIP() << "strace -k finds no frame of main in the static musl vorl";
   if (cross_compiled())
     GTEST_SKIP() << "strace -k unwinds the stacks of this machine's programs only, not the "
                     "target's";

@@ -54,7 +54,7 @@ TEST(usage, try_help_line_on_usage_errors) {
       {{"--help", "make"}, ""},
       {{"-n"}, ""},
       // A later parser call, on a sub-vector, still names the program as invoked.
-      {{"-n", "3", "-q", "make"}, "./vorl: invalid option -- 'q'\n"},
+      {{"-n", "3", "-q", "make"}, "./vorl: " + getopt_invalid_option('q') + "\n"},
   };
   for (const row &r : rows) {
     SCOPED_TRACE(testing::PrintToString(r.args));

@@ -165,12 +165,14 @@ void expect_failures(const std::vector<failure_row> &rows) {
 
 TEST(vorl_failures, usage_errors_end_with_the_try_help_line) {
   expect_failures({
-      {{"-x", "true"}, 1, "vorl: invalid option -- 'x'\n" + try_help},
-      {{"--bogus", "true"}, 1, "vorl: unrecognized option '--bogus'\n" + try_help},
-      {{"-n", "3", "-q", "true"}, 1, "vorl: invalid option -- 'q'\n" + try_help},
-      {{"-n"}, 1, "vorl: option requires an argument -- 'n'\n" + try_help},
-      {{"--adjustment"}, 1, "vorl: option '--adjustment' requires an argument\n" + try_help},
-      {{"--help", "true"}, 1, "vorl: unrecognized option '--help'\n" + try_help},
+      {{"-x", "true"}, 1, "vorl: " + getopt_invalid_option('x') + "\n" + try_help},
+      {{"--bogus", "true"}, 1, "vorl: " + getopt_unrecognized_option("bogus") + "\n" + try_help},
+      {{"-n", "3", "-q", "true"}, 1, "vorl: " + getopt_invalid_option('q') + "\n" + try_help},
+      {{"-n"}, 1, "vorl: " + getopt_missing_argument('n') + "\n" + try_help},
+      {{"--adjustment"},
+       1,
+       "vorl: " + getopt_missing_argument(std::string("adjustment")) + "\n" + try_help},
+      {{"--help", "true"}, 1, "vorl: " + getopt_unrecognized_option("help") + "\n" + try_help},
       {{"-n", "5"}, 1, "vorl: a command must be given with an adjustment\n" + try_help},
       {{"-5"}, 1, "vorl: a command must be given with an adjustment\n" + try_help},
   });
@@ -399,6 +401,9 @@ run_result run_with_test_catalogs(std::vector<std::string> command) {
 }
 
 TEST(vorl_catalog, messages_are_looked_up_and_formats_are_not) {
+  if (vorl_on_musl())
+    GTEST_SKIP() << "musl's gettext translates nothing in its built-in C.UTF-8 locale, which "
+                    "this test runs in";
   if (run_with_test_catalogs({"true"}).status != 0)
     GTEST_SKIP() << "no mount namespace to mount the test catalogs in";
   const std::vector<std::string> strace = {"strace", "-qq", "-o", "/dev/null", "-e"};

@@ -1,10 +1,14 @@
-// Throughput of quote_render, style by style, over two corpora: file names
+// Throughput of quote_render, style by style, over five corpora: file names
 // as a directory listing holds them (ASCII, a few with spaces, quotes and
-// control bytes) in the C locale, and UTF-8 text in C.UTF-8. Beside it, the
-// bound (memcpy of the same bytes, argument by argument), for C escaping a
-// peer (absl::CEscape), and the message lookups of the locale styles alone. Each rendering
-// benchmark also counts the allocations made while it renders the corpus once more after a first
-// pass.
+// control bytes) in the C locale; UTF-8 text and UTF-8 file names in
+// C.UTF-8; ASCII text rich in '@' in the C locale, and the same text with a
+// letter in place of each '@'. Beside it, the bound (memcpy of the same
+// bytes, argument by argument), for C escaping a peer (absl::CEscape), the
+// message lookups of the locale styles alone, and the floor of the character
+// path: the conversion calls that every byte outside ASCII's printable
+// letters, digits and punctuation asks for, and a copy. Each rendering
+// benchmark also counts the allocations made while it renders the corpus
+// once more after a first pass.
 
 #include "malloc_count.h"
 #include "quote_render.h"
@@ -18,6 +22,8 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+#include <wchar.h>
+#include <wctype.h>
 
 #include <string>
 #include <vector>
@@ -108,6 +114,68 @@ corpus make_utf8_text() {
   return c;
 }
 
+corpus make_utf8_file_names() {
+  static const char *const words[] = {
+      "résumé", "Überblick", "façade",     "naïve", "Ångström", "jalapeño", "Мама",   "отчёт",
+      "фото",   "Москва",    "Αθήνα",      "φωτο",  "λόγος",    "日本",     "写真",   "報告書",
+      "東京",   "中文",      "🎉",          "😀",     "🚀",        "❤️",   "photo",  "IMG",
+      "report", "draft",     "2024-05-17", "v2",    "final",    "notes",    "backup", "копия"};
+  static const char *const extensions[] = {".txt", ".pdf", ".jpg", ".png", ".mp3", ".docx", ""};
+  static const char *const separators[] = {"_", "-", " ", ".", ""};
+  generator g{20261221};
+  corpus c{"utf8names", "C.UTF-8", {}};
+  for (size_t i = 0; i < corpus_size; ++i) {
+    std::string name;
+    const uint32_t word_count = 1 + g.below(3);
+    for (uint32_t w = 0; w < word_count; ++w) {
+      if (w > 0)
+        name += g.pick(separators);
+      name += g.pick(words);
+      if (g.chance(15))
+        name += std::to_string(g.below(100));
+    }
+    name += g.pick(extensions);
+    c.bytes += name.size();
+    c.arguments.push_back(name);
+  }
+  return c;
+}
+
+// Addresses, handles and mail-like lines: many an '@' among letters, digits
+// and the punctuation that renders as itself in every style. letters puts a
+// letter where each '@' stands, so that the two corpora differ in that byte
+// alone.
+corpus make_at_text(bool letters) {
+  static const char *const users[] = {"alice", "bob", "carol.d", "dev-ops", "j_smith",
+                                      "root",  "x42", "noreply", "team+ci", "ops"};
+  static const char *const hosts[] = {"example.org", "mail.host.net", "git",     "localhost",
+                                      "a.b.c.d",     "svc-01",        "10.0.0.7"};
+  generator g{20261222};
+  corpus c{letters ? "at_letters" : "at", "C", {}};
+  for (size_t i = 0; i < corpus_size; ++i) {
+    std::string text;
+    const uint32_t part_count = 1 + g.below(3);
+    for (uint32_t k = 0; k < part_count; ++k) {
+      if (k > 0)
+        text += g.chance(50) ? "," : ":";
+      if (g.chance(30))
+        text += "@";
+      text += g.pick(users);
+      text += "@";
+      text += g.pick(hosts);
+      if (g.chance(20))
+        text += "/@" + std::to_string(g.below(1000));
+    }
+    if (letters)
+      for (char &byte : text)
+        if (byte == '@')
+          byte = 'q';
+    c.bytes += text.size();
+    c.arguments.push_back(text);
+  }
+  return c;
+}
+
 // Large enough for any argument of the corpora in any style (an octal escape
 // is four bytes per byte).
 constexpr size_t output_size = 8192;
@@ -141,6 +209,40 @@ size_t cescape_pass(const corpus &c, quote_style) {
     std::string escaped = absl::CEscape(absl::string_view(argument));
     benchmark::DoNotOptimize(escaped.data());
     produced += escaped.size();
+  }
+  return produced;
+}
+
+// The least that the character path can do: a byte that is one of ASCII's
+// printable letters, digits and punctuation (the at sign apart) is copied;
+// any other starts a character, which is converted, tested and copied, with
+// the calls that the path must make for it.
+size_t character_floor_pass(const corpus &c, quote_style) {
+  size_t produced = 0;
+  for (const std::string &argument : c.arguments) {
+    const char *bytes = argument.data();
+    const size_t size = argument.size();
+    size_t i = 0;
+    while (i < size) {
+      const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+      if (byte >= 0x20 && byte < 0x7F && byte != '@') {
+        output[i] = bytes[i];
+        ++i;
+        continue;
+      }
+      mbstate_t state;
+      memset(&state, 0, sizeof state);
+      wchar_t wc;
+      size_t n = mbrtowc(&wc, bytes + i, size - i, &state);
+      if (n == 0 || n > size - i)
+        n = 1;
+      benchmark::DoNotOptimize(iswprint(static_cast<wint_t>(wc)));
+      benchmark::DoNotOptimize(mbsinit(&state));
+      memcpy(output + i, bytes + i, n);
+      i += n;
+    }
+    benchmark::DoNotOptimize(output);
+    produced += size;
   }
   return produced;
 }
@@ -202,13 +304,15 @@ int main(int argc, char **argv) {
   bindtextdomain("galdrun", "/usr/share/locale");
   textdomain("galdrun");
 
-  static const corpus corpora[] = {make_file_names(), make_utf8_text()};
+  static const corpus corpora[] = {make_file_names(), make_utf8_text(), make_utf8_file_names(),
+                                   make_at_text(false), make_at_text(true)};
   std::vector<entry> entries;
   for (const corpus &c : corpora) {
     const std::string suffix = std::string("/") + c.name;
     entries.push_back({"memcpy" + suffix, memcpy_pass, &c, style_literal});
     entries.push_back({"absl_cescape" + suffix, cescape_pass, &c, style_literal});
     entries.push_back({"dcgettext_marks" + suffix, marks_pass, &c, style_literal});
+    entries.push_back({"character_floor" + suffix, character_floor_pass, &c, style_literal});
     for (size_t i = 0; quote_style_names[i]; ++i)
       entries.push_back({std::string("quote_render_") + quote_style_names[i] + suffix, render_pass,
                          &c, quote_style_values[i]});

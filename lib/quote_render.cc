@@ -2,6 +2,7 @@
 
 #include "translate.h"
 
+#include <bit>
 #include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
@@ -20,6 +21,196 @@ static constexpr char right_mark_key[] = "'";
 
 namespace {
 
+// What a byte value may ask of a style before any locale is consulted.
+enum byte_class : unsigned char {
+  class_nul,
+  class_control,       // BEL BS FF VT: a letter escape
+  class_spacing,       // TAB LF CR backslash: a letter escape; quotes for a shell
+  class_apostrophe,    // quotes for a shell; closes a quoted stretch of one
+  class_question,      // may start a trigraph; quotes for a shell
+  class_shell_special, // quotes for a shell wherever it stands
+  class_first_special, // # ~: quotes for a shell as the first byte only
+  class_brace,         // { }: quotes for a shell as the whole argument only
+  class_safe,          // letters, digits, % + , - . / : ] _
+  class_other,         // the locale decides, on the character path
+  class_count,
+};
+
+constexpr bool is_one_of(const char *bytes, unsigned char byte) {
+  for (; *bytes != '\0'; ++bytes)
+    if (static_cast<unsigned char>(*bytes) == byte)
+      return true;
+  return false;
+}
+
+constexpr byte_class class_of(unsigned char byte) {
+  if (('0' <= byte && byte <= '9') || ('A' <= byte && byte <= 'Z') ||
+      ('a' <= byte && byte <= 'z') || is_one_of("%+,-./:]_", byte))
+    return class_safe;
+  if (byte == '\0')
+    return class_nul;
+  if (is_one_of("\a\b\f\v", byte))
+    return class_control;
+  if (is_one_of("\t\n\r\\", byte))
+    return class_spacing;
+  if (byte == '\'')
+    return class_apostrophe;
+  if (byte == '?')
+    return class_question;
+  if (is_one_of(" !\"$&()*;<=>[^`|", byte))
+    return class_shell_special;
+  if (byte == '#' || byte == '~')
+    return class_first_special;
+  if (byte == '{' || byte == '}')
+    return class_brace;
+  return class_other;
+}
+
+// What a style does with a byte of a class.
+enum byte_action : unsigned char {
+  act_itself,     // the byte; in an escaping style a backslash first if extra-quoted
+  act_letter,     // a backslash and the letter of its C escape
+  act_nul,        // \000, the last 0 extra-quoted like any other
+  act_apostrophe, // '\'': close the quoted stretch, an escaped apostrophe, open another
+  act_trigraph,   // a backslash between ?? and a byte that would end a trigraph
+  act_restart,    // the argument needs quotes: render it in style_shell_always
+  act_character,  // the locale groups the bytes into a character and tests it
+};
+
+enum mark_source : unsigned char {
+  marks_fixed,                   // opening and closing as given
+  marks_catalog,                 // the catalog's translations of the two keys
+  marks_catalog_or_double_quote, // as above, an untranslated one a double quote
+};
+
+struct mark {
+  const char *text;
+  size_t size;
+};
+
+// Everything a style decides, in value order. The values outside the
+// enumeration render as style_literal.
+struct style_facts {
+  mark opening;
+  mark closing;
+  mark_source marks;
+  bool escapes;
+  byte_action action[class_count];
+};
+
+constexpr mark none = {"", 0};
+constexpr mark apostrophe = {"'", 1};
+constexpr mark double_quote = {"\"", 1};
+
+constexpr byte_action I = act_itself, L = act_letter, N = act_nul, A = act_apostrophe,
+                      T = act_trigraph, R = act_restart, C = act_character;
+
+constexpr style_facts styles[] = {
+    //                                         nul ctl spc '   ?   spc #~  {}  safe other
+    {none, none, marks_fixed, false, /* literal */ {I, I, I, I, I, I, I, I, I, I}},
+    {none, none, marks_fixed, false, /* shell */ {I, I, R, R, R, R, I, I, I, C}},
+    {apostrophe, apostrophe, marks_fixed, false, /* shell-always */ {I, I, I, A, I, I, I, I, I, C}},
+    {double_quote, double_quote, marks_fixed, true, /* c */ {N, L, L, I, T, I, I, I, I, C}},
+    {none, none, marks_fixed, true, /* escape */ {N, L, L, I, I, I, I, I, I, C}},
+    {none, none, marks_catalog, true, /* locale */ {N, L, L, I, I, I, I, I, I, C}},
+    {none, none, marks_catalog_or_double_quote, true, /* clocale */ {N, L, L, I, I, I, I, I, I, C}},
+};
+constexpr size_t style_count = sizeof styles / sizeof styles[0];
+
+// Which bytes render as themselves, by style, derived from the facts: bit s
+// for style s in any locale, bit 8 + s for style s in a single-byte locale
+// whose printable test passes the at sign. The closing quote of a style with
+// fixed marks is left out of its runs, as the closing-quote test needs it.
+struct run_table {
+  uint16_t of[256];
+  unsigned char class_of[256];
+};
+
+constexpr run_table make_run_table() {
+  run_table table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    unsigned char byte = static_cast<unsigned char>(b);
+    byte_class c = class_of(byte);
+    table.class_of[b] = c;
+    for (size_t s = 0; s < style_count; ++s) {
+      const style_facts &f = styles[s];
+      bool any =
+          f.action[c] == act_itself && !(f.escapes && f.closing.size != 0 &&
+                                         static_cast<unsigned char>(f.closing.text[0]) == byte);
+      bool single = any || (f.action[c] == act_character && (!f.escapes || byte == '@'));
+      table.of[b] =
+          static_cast<uint16_t>(table.of[b] | (any ? 1u << s : 0u) | (single ? 1u << (8 + s) : 0u));
+    }
+  }
+  return table;
+}
+
+constexpr run_table runs = make_run_table();
+
+constexpr int no_stop = 256;
+constexpr int several_stops = -1;
+
+// The bytes of one style's runs: a table and its bit, and, when at most one
+// byte value stops a run, that value or no_stop, which lets a block be
+// tested as a word. Both readings always agree.
+struct run_set {
+  const uint16_t *table;
+  uint16_t bit;
+  int lone_stop;
+};
+
+constexpr int lone_stop_of(const uint16_t *table, unsigned bit) {
+  int stop = no_stop;
+  for (int b = 0; b < 256; ++b) {
+    if (table[b] & bit)
+      continue;
+    if (stop != no_stop)
+      return several_stops;
+    stop = b;
+  }
+  return stop;
+}
+
+// What the engine derives from each style's facts before it runs.
+struct style_runs {
+  run_set any_locale;  // the bytes that render as themselves in every locale
+  run_set single_byte; // those in a single-byte locale that prints the at sign
+  bool restarts;       // whether a byte can make the style quote the argument
+};
+
+struct derived_table {
+  style_runs of[style_count];
+};
+
+constexpr derived_table make_derived_table() {
+  derived_table table{};
+  for (size_t s = 0; s < style_count; ++s) {
+    style_runs &d = table.of[s];
+    unsigned any = 1u << s, single = 1u << (8 + s);
+    d.any_locale = {runs.of, static_cast<uint16_t>(any), lone_stop_of(runs.of, any)};
+    d.single_byte = {runs.of, static_cast<uint16_t>(single), lone_stop_of(runs.of, single)};
+    for (byte_action a : styles[s].action)
+      d.restarts = d.restarts || a == act_restart;
+  }
+  return table;
+}
+
+constexpr derived_table derived = make_derived_table();
+
+// Whether the eight bytes at p all belong to the set. The eight lookups do
+// not wait on one another, so a block costs little more than one byte.
+inline bool block_in(const run_set &set, const unsigned char *p) {
+  if (set.lone_stop != several_stops) {
+    uint64_t word;
+    memcpy(&word, p, 8);
+    word ^= 0x0101010101010101u * static_cast<uint64_t>(set.lone_stop);
+    return ((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) == 0;
+  }
+  const uint16_t *t = set.table;
+  return (t[p[0]] & t[p[1]] & t[p[2]] & t[p[3]] & t[p[4]] & t[p[5]] & t[p[6]] & t[p[7]] &
+          set.bit) != 0;
+}
+
 // The rendering so far: every byte is counted, but only those that fall
 // inside the caller's buffer are stored.
 struct output {
@@ -28,197 +219,14 @@ struct output {
   size_t length;
 };
 
-// What a byte value asks of each style before any locale is consulted.
-enum byte_class : unsigned char {
-  class_nul,
-  class_letter_escape,       // BEL BS FF VT: \a \b \f \v when escaping
-  class_shell_letter_escape, // TAB LF CR backslash: as above, and a shell restart
-  class_apostrophe,
-  class_question,      // the trigraph rule in style_c, a shell restart
-  class_shell_special, // a shell restart wherever it stands
-  class_first_special, // # ~: a shell restart as the first byte only
-  class_brace,         // { }: a shell restart as the whole argument only
-  class_safe,          // itself in every style
-  class_other,         // the character path decides
+// What the steps of one call go by: the style's facts, its closing quote as
+// this call has it, and the locale's MB_CUR_MAX.
+struct plan {
+  const style_facts *facts;
+  bool restarts;
+  mark closing;
+  size_t mb_cur_max;
 };
-
-constexpr byte_class class_of(unsigned char byte) {
-  switch (byte) {
-  case '\0':
-    return class_nul;
-  case '\a':
-  case '\b':
-  case '\f':
-  case '\v':
-    return class_letter_escape;
-  case '\t':
-  case '\n':
-  case '\r':
-  case '\\':
-    return class_shell_letter_escape;
-  case '\'':
-    return class_apostrophe;
-  case '?':
-    return class_question;
-  case ' ':
-  case '!':
-  case '"':
-  case '$':
-  case '&':
-  case '(':
-  case ')':
-  case '*':
-  case ';':
-  case '<':
-  case '=':
-  case '>':
-  case '[':
-  case '^':
-  case '`':
-  case '|':
-    return class_shell_special;
-  case '#':
-  case '~':
-    return class_first_special;
-  case '{':
-  case '}':
-    return class_brace;
-  case '%':
-  case '+':
-  case ',':
-  case '-':
-  case '.':
-  case '/':
-  case ':':
-  case ']':
-  case '_':
-    return class_safe;
-  default:
-    break;
-  }
-  if (('0' <= byte && byte <= '9') || ('A' <= byte && byte <= 'Z') || ('a' <= byte && byte <= 'z'))
-    return class_safe;
-  return class_other;
-}
-
-struct class_table {
-  byte_class of[256];
-};
-
-constexpr class_table make_class_table() {
-  class_table table{};
-  for (unsigned byte = 0; byte < 256; ++byte)
-    table.of[byte] = class_of(static_cast<unsigned char>(byte));
-  return table;
-}
-
-constexpr class_table byte_classes = make_class_table();
-
-// What a byte value can be taken for without looking at its neighbours, as
-// bits of byte_roles. A stretch of bytes that all carry a style's run role
-// renders as itself and is copied at once.
-enum byte_role : unsigned char {
-  // Leaves style_shell unquoted wherever the byte stands.
-  role_shell_quiet = 1 << 0,
-  // Itself in style_escape and the locale styles, unless the call's
-  // extra-quoted set or closing quote claims it.
-  role_escaping_run = 1 << 1,
-  // Itself in style_c unless extra-quoted: the above less "?", which may
-  // start a trigraph, and the double quote, which is the closing quote.
-  role_c_run = 1 << 2,
-  // Itself in style_shell_always in a single-byte locale: all but the
-  // apostrophe.
-  role_shell_always_run = 1 << 3,
-  // As above, less the bytes that go down the character path, where a
-  // multibyte character may take an apostrophe in.
-  role_shell_always_multibyte_run = 1 << 4,
-  // Quiet, and not a byte that may start a multibyte character: in every
-  // locale a step of its own that style_shell leaves as it is.
-  role_shell_run = 1 << 5,
-};
-
-constexpr unsigned char roles_of(byte_class c, unsigned char byte) {
-  unsigned char roles = 0;
-  if (c != class_shell_letter_escape && c != class_apostrophe && c != class_question &&
-      c != class_shell_special)
-    roles |= role_shell_quiet;
-  if (c == class_apostrophe || c == class_question || c == class_shell_special ||
-      c == class_first_special || c == class_brace || c == class_safe)
-    roles |= role_escaping_run;
-  if ((roles & role_escaping_run) && c != class_question && byte != '"')
-    roles |= role_c_run;
-  if (c != class_apostrophe)
-    roles |= role_shell_always_run;
-  if (c != class_apostrophe && c != class_other)
-    roles |= role_shell_always_multibyte_run;
-  if ((roles & role_shell_quiet) && c != class_other)
-    roles |= role_shell_run;
-  return roles;
-}
-
-struct role_table {
-  unsigned char of[256];
-};
-
-constexpr role_table make_role_table() {
-  role_table table{};
-  for (unsigned byte = 0; byte < 256; ++byte)
-    table.of[byte] = roles_of(byte_classes.of[byte], static_cast<unsigned char>(byte));
-  return table;
-}
-
-constexpr role_table byte_roles = make_role_table();
-
-// The bytes that may join a stretch, as the table of roles marks them.
-struct role_test {
-  const unsigned char *roles;
-  unsigned char role;
-
-  bool byte(unsigned char b) const { return roles[b] & role; }
-  // The eight lookups do not wait on one another, so a block of eight costs
-  // little more than one byte.
-  bool block(const unsigned char *p) const {
-    return roles[p[0]] & roles[p[1]] & roles[p[2]] & roles[p[3]] & roles[p[4]] & roles[p[5]] &
-           roles[p[6]] & roles[p[7]] & role;
-  }
-};
-
-// Every byte but the apostrophe, the stretch of style_shell_always. A block
-// is tested as a word: with the apostrophes turned into zeros, the usual test
-// for a zero byte in a word.
-struct not_apostrophe_test {
-  bool byte(unsigned char b) const { return b != '\''; }
-  bool block(const unsigned char *p) const {
-    uint64_t word;
-    memcpy(&word, p, 8);
-    word ^= 0x2727272727272727u;
-    return ((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) == 0;
-  }
-};
-
-// Whether, every block before n having passed and fewer than eight bytes
-// being left, the rest passes too. The last eight bytes are tested as a
-// block, overlapping bytes already seen, which spares a loop over the few.
-template <typename test>
-bool ends_in_block(const test &t, const unsigned char *p, size_t n, size_t size) {
-  return size - n < 8 && size >= 8 && t.block(p + size - 8);
-}
-
-// The length of the stretch at the start of bytes that pass t. This and
-// emit_run are inlined: a call per stretch would cost about as much as the
-// stretch itself.
-template <typename test>
-[[gnu::always_inline]] inline size_t run_length(const test &t, const char *bytes, size_t size) {
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
-  size_t n = 0;
-  while (size - n >= 8 && t.block(p + n))
-    n += 8;
-  if (ends_in_block(t, p, n, size))
-    return size;
-  while (n < size && t.byte(p[n]))
-    ++n;
-  return n;
-}
 
 } // namespace
 
@@ -228,15 +236,13 @@ static void emit(output &out, char byte) {
   ++out.length;
 }
 
-// Emits a few bytes, a quotation mark or a character: one by one is quicker
-// than a call to copy them.
-static void emit_few(output &out, const char *bytes, size_t size) {
-  if (size == 1 && out.length < out.buffer_size) {
-    out.buffer[out.length++] = bytes[0];
+static void emit_mark(output &out, const mark &m) {
+  if (m.size == 1 && out.length < out.buffer_size) {
+    out.buffer[out.length++] = m.text[0];
     return;
   }
-  for (size_t k = 0; k < size; ++k)
-    emit(out, bytes[k]);
+  for (size_t k = 0; k < m.size; ++k)
+    emit(out, m.text[k]);
 }
 
 // Emits size bytes that render as themselves, storing those that fit.
@@ -248,36 +254,38 @@ static void emit_bytes(output &out, const char *bytes, size_t size) {
   out.length += size;
 }
 
-// Emits the stretch at the start of bytes that pass t, and returns its
-// length. With room in the buffer for all of bytes, the stretch is stored as
-// it is scanned, saving a second pass and a call.
-template <typename test>
-[[gnu::always_inline]] inline size_t emit_run(output &out, const test &t, const char *bytes,
-                                              size_t size) {
-  if (size == 0)
-    return 0;
-  size_t room = out.length < out.buffer_size ? out.buffer_size - out.length : 0;
-  if (room < size) {
-    size_t n = run_length(t, bytes, size);
-    emit_bytes(out, bytes, n);
-    return n;
+// Emits the stretch at the start of bytes that belongs to set, and returns
+// its length. With room in the buffer for all of bytes, the stretch is
+// stored as it is scanned. The last block may overlap bytes already seen,
+// which spares a loop over the few left.
+static inline size_t emit_run(output &out, const run_set &set, const char *bytes, size_t size) {
+  if (set.lone_stop == no_stop) {
+    emit_bytes(out, bytes, size);
+    return size;
   }
   const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
-  char *to = out.buffer + out.length;
+  bool room = out.length <= out.buffer_size && out.buffer_size - out.length >= size;
+  char *to = room ? out.buffer + out.length : nullptr;
   size_t n = 0;
-  while (size - n >= 8 && t.block(p + n)) {
-    memcpy(to + n, p + n, 8);
+  while (size - n >= 8 && block_in(set, p + n)) {
+    if (room)
+      memcpy(to + n, p + n, 8);
     n += 8;
   }
-  if (ends_in_block(t, p, n, size)) {
-    memcpy(to + size - 8, p + size - 8, 8);
+  if (size - n < 8 && size >= 8 && block_in(set, p + size - 8)) {
+    if (room)
+      memcpy(to + size - 8, p + size - 8, 8);
     n = size;
   }
-  while (n < size && t.byte(p[n])) {
-    to[n] = static_cast<char>(p[n]);
+  while (n < size && (set.table[p[n]] & set.bit)) {
+    if (room)
+      to[n] = bytes[n];
     ++n;
   }
-  out.length += n;
+  if (room)
+    out.length += n;
+  else
+    emit_bytes(out, bytes, n);
   return n;
 }
 
@@ -292,11 +300,11 @@ static void emit_ordinary(output &out, unsigned char byte, bool use_set,
   emit(out, static_cast<char>(byte));
 }
 
-static void emit_octal(output &out, unsigned char byte) {
+static inline void emit_octal(output &out, unsigned char byte) {
   emit(out, '\\');
-  emit(out, '0' + (byte >> 6));
-  emit(out, '0' + ((byte >> 3) & 7));
-  emit(out, '0' + (byte & 7));
+  emit(out, static_cast<char>('0' + (byte >> 6)));
+  emit(out, static_cast<char>('0' + ((byte >> 3) & 7)));
+  emit(out, static_cast<char>('0' + (byte & 7)));
 }
 
 // The letter that follows the backslash in the C escape of byte.
@@ -321,408 +329,259 @@ static char escape_letter(unsigned char byte) {
   }
 }
 
-static bool is_trigraph_end(char byte) {
-  return byte != '\0' && strchr("!'()-/<=>", byte) != nullptr;
-}
-
-// A byte that a shell would take for syntax in a multibyte character's tail.
-static bool is_shell_tail_byte(char byte) {
-  return byte != '\0' && strchr("[\\^`|", byte) != nullptr;
-}
-
-// MB_CUR_MAX, read on first need and then kept for the rest of the call
-// (known is 0 until then). Most arguments never reach a decision that waits
-// on it, and asking the locale costs a call.
-static size_t read_mb_cur_max(size_t &known) {
-  if (known == 0)
-    known = MB_CUR_MAX;
-  return known;
-}
-
 // The character that starts at arg + i, as the locale groups the bytes: its
 // size, 0 or 1 unless it spans several bytes, and whether it can be shown
-// as it is. Asked for shell, shell_tail tells whether a character of
-// several bytes has a tail byte that a shell would take for syntax.
+// as it is. With shell, shell_tail tells whether a character of several
+// bytes has a byte after its first that a shell would take for syntax.
 struct character {
   size_t size;
   bool printable;
   bool shell_tail;
 };
 
-[[gnu::always_inline]] inline character character_at(const char *arg, size_t i, size_t arg_size,
-                                                     size_t mb_cur_max, bool shell) {
-  character c = {0, true, false};
+static character character_at(const char *arg, size_t i, size_t size, size_t mb_cur_max,
+                              bool shell) {
+  character c = {1, true, false};
   if (mb_cur_max == 1) {
-    c.size = 1;
     c.printable = isprint(static_cast<unsigned char>(arg[i])) != 0;
     return c;
   }
   mbstate_t state;
   memset(&state, 0, sizeof state);
-  for (;;) {
+  c.size = 0;
+  do {
     wchar_t wc;
-    size_t n = mbrtowc(&wc, arg + i + c.size, arg_size - (i + c.size), &state);
+    size_t n = mbrtowc(&wc, arg + i + c.size, size - (i + c.size), &state);
     if (n == 0)
       break;
-    if (n == static_cast<size_t>(-1)) {
+    if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2)) {
       c.printable = false;
-      break;
-    }
-    if (n == static_cast<size_t>(-2)) {
-      c.printable = false;
-      while (i + c.size < arg_size && arg[i + c.size] != '\0')
+      // A sequence cut off by the end takes in what is left, up to a NUL.
+      while (n == static_cast<size_t>(-2) && i + c.size < size && arg[i + c.size] != '\0')
         ++c.size;
       break;
     }
     for (size_t k = 1; shell && k < n; ++k)
-      if (is_shell_tail_byte(arg[i + c.size + k]))
+      if (is_one_of("[\\^`|", static_cast<unsigned char>(arg[i + c.size + k])))
         c.shell_tail = true;
     if (!iswprint(static_cast<wint_t>(wc)))
       c.printable = false;
     c.size += n;
-    if (mbsinit(&state))
-      break;
-  }
+  } while (!mbsinit(&state));
   return c;
 }
 
-// Renders arg in style_shell if it needs no quotes there, and tells whether
-// it did; if not, the caller renders over what was stored. Without a byte
-// that is a trigger by itself no character can be one either, as a
-// character of several bytes counts only for a tail byte that is a trigger
-// alone. A trigger that comes before any byte that may start a multibyte
-// character is met in every locale, as is any in a single-byte locale.
-// Otherwise a multibyte character may take it in as a tail byte, so the
-// argument is walked character by character.
-static bool render_unquoted(output &out, const char *arg, size_t arg_size, size_t &mb_cur_max) {
-  if (arg_size == 0)
-    return false;
-  byte_class first = byte_classes.of[static_cast<unsigned char>(arg[0])];
-  if (first == class_first_special || (first == class_brace && arg_size == 1))
-    return false;
-  size_t start = out.length;
-  size_t n = emit_run(out, role_test{byte_roles.of, role_shell_run}, arg, arg_size);
-  if (n == arg_size)
-    return true;
-  if (byte_classes.of[static_cast<unsigned char>(arg[n])] != class_other)
-    return false;
-  n += emit_run(out, role_test{byte_roles.of, role_shell_quiet}, arg + n, arg_size - n);
-  if (n == arg_size)
-    return true;
-  if (read_mb_cur_max(mb_cur_max) == 1)
-    return false;
-
-  size_t i = 0;
-  while (i < arg_size) {
-    i += run_length(role_test{byte_roles.of, role_shell_run}, arg + i, arg_size - i);
-    if (i == arg_size)
-      break;
-    if (byte_classes.of[static_cast<unsigned char>(arg[i])] != class_other)
-      return false;
-    character c = character_at(arg, i, arg_size, mb_cur_max, true);
-    if (c.shell_tail)
-      return false;
-    i += c.size > 1 ? c.size : 1;
+// Renders the character at arg + i and returns its size, or 0 when it
+// makes style_shell quote the argument.
+static size_t render_character(output &out, const plan &p, const char *arg, size_t i, size_t size,
+                               bool use_set, const quote_options *options) {
+  bool escapes = p.facts->escapes;
+  character c = character_at(arg, i, size, p.mb_cur_max, p.restarts);
+  if (c.shell_tail)
+    return 0;
+  if (c.size <= 1) {
+    unsigned char byte = static_cast<unsigned char>(arg[i]);
+    if (escapes && !c.printable)
+      emit_octal(out, byte);
+    else
+      emit_ordinary(out, byte, escapes && use_set, options);
+    return 1;
   }
-  out.length = start;
-  emit_bytes(out, arg, arg_size);
+  for (size_t k = 0; k < c.size; ++k) {
+    if (escapes && !c.printable)
+      emit_octal(out, static_cast<unsigned char>(arg[i + k]));
+    else
+      emit(out, arg[i + k]);
+  }
+  return c.size;
+}
+
+// Whether the closing quote starts at arg + i, where it must not end the
+// quoted text early.
+static bool closing_at(const plan &p, const char *arg, size_t i, size_t size) {
+  const mark &closing = p.closing;
+  return p.facts->escapes && closing.size != 0 && arg[i] == closing.text[0] &&
+         size - i >= closing.size && memcmp(arg + i, closing.text, closing.size) == 0;
+}
+
+// Renders the byte at arg + i, which a run has stopped at, and what it
+// starts; returns the bytes consumed, or 0 when style_shell must quote the
+// argument.
+static size_t render_step(output &out, const plan &p, const char *arg, size_t i, size_t size,
+                          const quote_options *options) {
+  unsigned char byte = static_cast<unsigned char>(arg[i]);
+  bool escapes = p.facts->escapes;
+  // Once the closing quote has its backslash, its first byte needs no other
+  // from the extra-quoted set: a second one would escape the first.
+  bool use_set = escapes;
+  if (closing_at(p, arg, i, size)) {
+    emit(out, '\\');
+    use_set = false;
+  }
+  switch (p.facts->action[runs.class_of[byte]]) {
+  case act_itself:
+    emit_ordinary(out, byte, use_set, options);
+    return 1;
+  case act_letter:
+    emit(out, '\\');
+    emit(out, escape_letter(byte));
+    return 1;
+  case act_nul:
+    emit_mark(out, {"\\00", 3});
+    emit_ordinary(out, '0', escapes, options);
+    return 1;
+  case act_apostrophe:
+    emit_mark(out, {"'\\''", 4});
+    return 1;
+  case act_trigraph:
+    // A C compiler would read ??= and its kin as one character.
+    if (size - i > 2 && arg[i + 1] == '?' &&
+        is_one_of("!'()-/<=>", static_cast<unsigned char>(arg[i + 2]))) {
+      emit_mark(out, {"?\\?", 3});
+      emit_ordinary(out, static_cast<unsigned char>(arg[i + 2]), escapes, options);
+      return 3;
+    }
+    emit_ordinary(out, byte, use_set, options);
+    return 1;
+  case act_restart:
+    return 0;
+  case act_character:
+    break;
+  }
+  return render_character(out, p, arg, i, size, use_set, options);
+}
+
+// Whether the closing quote's first byte or an extra-quoted byte would
+// join the runs of bits.
+static inline bool runs_take_quoted(unsigned bits, const mark &closing,
+                                    const quote_options *options) {
+  const uint32_t *set = options->extra_quoted;
+  if ((set[0] | set[1] | set[2] | set[3] | set[4] | set[5] | set[6] | set[7]) != 0)
+    return true;
+  return closing.size != 0 && (runs.of[static_cast<unsigned char>(closing.text[0])] & bits);
+}
+
+// The table with those bytes left out of the runs of bits.
+static void leave_out_quoted(uint16_t (&own)[256], unsigned bits, const mark &closing,
+                             const quote_options *options) {
+  memcpy(own, runs.of, sizeof own);
+  for (unsigned word = 0; word < 8; ++word)
+    for (uint32_t set = options->extra_quoted[word]; set != 0; set &= set - 1) {
+      unsigned b = word * 32 + static_cast<unsigned>(std::countr_zero(set));
+      own[b] = static_cast<uint16_t>(own[b] & ~bits);
+    }
+  if (closing.size != 0) {
+    unsigned char first = static_cast<unsigned char>(closing.text[0]);
+    own[first] = static_cast<uint16_t>(own[first] & ~bits);
+  }
+}
+
+// The quotation marks of the locale styles, looked up on every call, the
+// left one first.
+static void look_up_marks(const style_facts &facts, mark &opening, mark &closing) {
+  const char *left = translate(left_mark_key);
+  const char *right = translate(right_mark_key);
+  if (facts.marks == marks_catalog_or_double_quote) {
+    if (left == left_mark_key)
+      left = "\"";
+    if (right == right_mark_key)
+      right = "\"";
+  }
+  opening = {left, strlen(left)};
+  closing = {right, strlen(right)};
+}
+
+// What makes style_shell quote an argument that no byte of it does alone:
+// being empty, a first # or ~, a lone { or }.
+static bool needs_quotes_as_a_whole(const char *arg, size_t size) {
+  if (size == 0)
+    return true;
+  byte_class first = static_cast<byte_class>(runs.class_of[static_cast<unsigned char>(arg[0])]);
+  return first == class_first_special || (first == class_brace && size == 1);
+}
+
+// Renders the argument in style, between its marks; false when
+// style_shell finds that it needs quotes after all.
+//
+// The bytes go by runs of those that render as themselves, each followed by
+// a step that renders the byte it stopped at. A plain style's bytes render
+// as themselves whatever the locale when no byte stops its single-byte run,
+// so its first run takes those; the first stop asks the locale which runs
+// hold from there. In a single-byte locale every byte is a character of its
+// own, and an at sign that the locale prints joins the runs of the escaping
+// styles. In a multibyte one the runs of a plain style may have crossed a
+// character that takes in the stop, so its steps start again from the
+// argument's first byte.
+template <size_t style>
+static bool render_marked(output &out, const char *arg, size_t size, const quote_options *options) {
+  constexpr const style_facts &facts = styles[style];
+  constexpr style_runs derived_runs = derived.of[style];
+  if (derived_runs.restarts && needs_quotes_as_a_whole(arg, size))
+    return false;
+  mark opening = facts.opening, closing = facts.closing;
+  if (facts.marks != marks_fixed)
+    look_up_marks(facts, opening, closing);
+  uint16_t own[256];
+  run_set any_locale = derived_runs.any_locale, single_byte = derived_runs.single_byte;
+  if (facts.escapes && runs_take_quoted(any_locale.bit | single_byte.bit, closing, options)) {
+    leave_out_quoted(own, any_locale.bit | single_byte.bit, closing, options);
+    any_locale = {own, any_locale.bit, several_stops};
+    single_byte = {own, single_byte.bit, several_stops};
+  }
+
+  emit_mark(out, opening);
+  const size_t start = out.length;
+  size_t i = emit_run(out, facts.escapes ? any_locale : single_byte, arg, size);
+  if (i < size) {
+    plan p = {&facts, derived_runs.restarts, closing, MB_CUR_MAX};
+    run_set run = any_locale;
+    if (p.mb_cur_max == 1 && (!facts.escapes || isprint('@')))
+      run = single_byte;
+    if (p.mb_cur_max > 1 && !facts.escapes) {
+      out.length = start;
+      i = 0;
+    }
+    while (i < size) {
+      i += emit_run(out, run, arg + i, size - i);
+      if (i == size)
+        break;
+      // A copy, so that out itself can stay in registers.
+      output step = out;
+      size_t used = render_step(step, p, arg, i, size, options);
+      if (used == 0)
+        return false;
+      out = step;
+      i += used;
+    }
+  }
+  emit_mark(out, closing);
   return true;
 }
 
-// The argument's bytes in style, between the quotes that the caller emits;
-// closing is the closing quote, which the argument must not end early.
-static void render_steps(output &out, const char *arg, size_t arg_size, quote_style style,
-                         const quote_options *options, size_t &mb_cur_max, const char *closing,
-                         size_t closing_size) {
-  bool escapes = style != style_shell_always;
-  size_t i = 0;
-  unsigned char role;
-  if (!escapes) {
-    // Only an apostrophe renders as other than itself here, whichever way
-    // the bytes around it group into characters: an argument without one is
-    // copied while it is checked. Up to the first one, a single-byte locale
-    // has rendered the bytes as themselves; a multibyte character may take
-    // it in, so there the steps start again from the beginning.
-    size_t start = out.length;
-    i = emit_run(out, not_apostrophe_test{}, arg, arg_size);
-    if (i == arg_size)
-      return;
-    if (read_mb_cur_max(mb_cur_max) == 1) {
-      role = role_shell_always_run;
-    } else {
-      out.length = start;
-      i = 0;
-      role = role_shell_always_multibyte_run;
-    }
-  } else if (style == style_c) {
-    role = role_c_run;
-  } else {
-    role = role_escaping_run;
-  }
-
-  // The extra-quoted bytes and the closing quote's first byte leave the runs
-  // of this call; only then does it need a table of its own.
-  const unsigned char *roles = byte_roles.of;
-  unsigned char own_roles[256];
-  if (escapes) {
-    uint32_t any_extra = 0;
-    for (uint32_t word : options->extra_quoted)
-      any_extra |= word;
-    unsigned char closing_first = closing_size != 0 ? static_cast<unsigned char>(closing[0]) : 0;
-    if (any_extra != 0 || (closing_size != 0 && (roles[closing_first] & role))) {
-      memcpy(own_roles, byte_roles.of, sizeof own_roles);
-      for (unsigned byte = 0; any_extra != 0 && byte < 256; ++byte)
-        if (is_extra_quoted(options, static_cast<unsigned char>(byte)))
-          own_roles[byte] &= ~role;
-      if (closing_size != 0)
-        own_roles[closing_first] &= ~role;
-      roles = own_roles;
-    }
-  }
-
-  while (i < arg_size) {
-    i += emit_run(out, role_test{roles, role}, arg + i, arg_size - i);
-    if (i == arg_size)
-      break;
-
-    unsigned char byte = static_cast<unsigned char>(arg[i]);
-
-    // A closing quote inside the argument must not end the quoted text. Its
-    // first byte then needs no backslash from the extra-quoted set: a second
-    // one would escape the first and end the text after all.
-    bool check_set = escapes;
-    if (escapes && closing_size != 0 && arg_size - i >= closing_size &&
-        memcmp(arg + i, closing, closing_size) == 0) {
-      emit(out, '\\');
-      check_set = false;
-    }
-
-    switch (byte_classes.of[byte]) {
-    case class_nul:
-      if (escapes) {
-        emit(out, '\\');
-        emit(out, '0');
-        emit(out, '0');
-        emit_ordinary(out, '0', escapes, options);
-      } else {
-        emit(out, '\0');
-      }
-      ++i;
-      continue;
-
-    case class_letter_escape:
-    case class_shell_letter_escape:
-      if (escapes) {
-        emit(out, '\\');
-        emit(out, escape_letter(byte));
-      } else {
-        emit(out, arg[i]);
-      }
-      ++i;
-      continue;
-
-    case class_apostrophe:
-      if (!escapes) {
-        // Close the quoted stretch, add an escaped apostrophe, open another.
-        emit(out, '\'');
-        emit(out, '\\');
-        emit(out, '\'');
-        emit(out, '\'');
-      } else {
-        emit_ordinary(out, byte, check_set, options);
-      }
-      ++i;
-      continue;
-
-    case class_question:
-      // A C compiler would read ??= and its kin as one character.
-      if (style == style_c && arg_size - i > 2 && arg[i + 1] == '?' &&
-          is_trigraph_end(arg[i + 2])) {
-        emit(out, '?');
-        emit(out, '\\');
-        emit(out, '?');
-        emit_ordinary(out, static_cast<unsigned char>(arg[i + 2]), escapes, options);
-        i += 3;
-        continue;
-      }
-      emit_ordinary(out, byte, check_set, options);
-      ++i;
-      continue;
-
-    case class_shell_special:
-    case class_first_special:
-    case class_brace:
-    case class_safe:
-      emit_ordinary(out, byte, check_set, options);
-      ++i;
-      continue;
-
-    case class_other:
-      break;
-    }
-
-    character c = character_at(arg, i, arg_size, read_mb_cur_max(mb_cur_max), false);
-    if (c.size > 1) {
-      if (escapes && !c.printable) {
-        for (size_t k = 0; k < c.size; ++k)
-          emit_octal(out, static_cast<unsigned char>(arg[i + k]));
-      } else {
-        emit_few(out, arg + i, c.size);
-      }
-      i += c.size;
-    } else {
-      if (!escapes)
-        emit(out, arg[i]);
-      else if (c.printable)
-        emit_ordinary(out, byte, check_set, options);
-      else
-        emit_octal(out, byte);
-      ++i;
-    }
-  }
-}
-
-// The rendering in every style but style_literal and the values outside the
-// enumeration, whose rendering is the argument itself. Out of line, so that
-// the common case in quote_render does not carry its set-up.
-[[gnu::noinline]] static size_t render_styled(char *buffer, size_t buffer_size, const char *arg,
-                                              size_t arg_size, quote_style style,
-                                              const quote_options *options) {
+template <size_t style>
+static size_t render(char *buffer, size_t buffer_size, const char *arg, size_t size,
+                     const quote_options *options) {
+  // Measured once, a terminated argument reads as one of exact length: the
+  // steps look no further than its NUL either way.
+  if (size == nul_terminated_size)
+    size = strlen(arg);
   output out = {buffer, buffer_size, 0};
-  size_t mb_cur_max = 0;
-  const char *opening = "";
-  size_t opening_size = 0;
-  const char *closing = "";
-  size_t closing_size = 0;
-  bool done = false;
-
-  switch (style) {
-  case style_shell:
-    if (render_unquoted(out, arg, arg_size, mb_cur_max)) {
-      done = true;
-      break;
-    }
-    // The argument is not safe for a shell as it stands: quote all of it.
-    out.length = 0;
-    style = style_shell_always;
-    [[fallthrough]];
-  case style_shell_always:
-    opening = closing = "'";
-    opening_size = closing_size = 1;
-    break;
-  case style_c:
-    opening = closing = "\"";
-    opening_size = closing_size = 1;
-    break;
-  case style_escape:
-    break;
-  case style_locale:
-  case style_clocale:
-    // The marks come from the catalog on every call, the left one first.
-    opening = translate(left_mark_key);
-    closing = translate(right_mark_key);
-    if (style == style_clocale) {
-      if (opening == left_mark_key)
-        opening = "\"";
-      if (closing == right_mark_key)
-        closing = "\"";
-    }
-    opening_size = strlen(opening);
-    closing_size = strlen(closing);
-    break;
-  default:
-    break;
+  if (!render_marked<style>(out, arg, size, options)) {
+    // A shell would take a byte of the argument for syntax: quote all of it.
+    return render<style_shell_always>(buffer, buffer_size, arg, size, options);
   }
-
-  if (!done) {
-    emit_few(out, opening, opening_size);
-    render_steps(out, arg, arg_size, style, options, mb_cur_max, closing, closing_size);
-    emit_few(out, closing, closing_size);
-  }
-
   if (out.length < buffer_size)
     buffer[out.length] = '\0';
   return out.length;
 }
 
-// The common case, apart from the full set-up: an argument that renders as
-// itself between the quotes of its style (style_shell, style_shell_always,
-// style_c, style_escape; no extra-quoted set), into a buffer with room for
-// all of it and the NUL. Returns the result, or 0 (never such a result)
-// when the argument is not that case, having stored bytes that the full
-// rendering writes over. A trigger of style_shell met before any byte that
-// may start a multibyte character settles that the argument needs quotes.
-static size_t render_common_case(char *buffer, size_t buffer_size, const char *arg, size_t arg_size,
-                                 quote_style &style, const quote_options *options) {
-  if (arg_size == 0 || buffer_size < 3 || buffer_size - 3 < arg_size)
-    return 0;
-  output out = {buffer, buffer_size, 0};
-  switch (style) {
-  case style_shell: {
-    byte_class first = byte_classes.of[static_cast<unsigned char>(arg[0])];
-    if (first != class_first_special && (first != class_brace || arg_size != 1)) {
-      size_t n = emit_run(out, role_test{byte_roles.of, role_shell_run}, arg, arg_size);
-      if (n == arg_size) {
-        buffer[n] = '\0';
-        return n;
-      }
-      if (byte_classes.of[static_cast<unsigned char>(arg[n])] == class_other)
-        return 0;
-      out.length = 0;
-    }
-    style = style_shell_always;
-    [[fallthrough]];
-  }
-  case style_shell_always:
-    emit(out, '\'');
-    if (emit_run(out, not_apostrophe_test{}, arg, arg_size) != arg_size)
-      return 0;
-    emit(out, '\'');
-    break;
-  case style_c:
-  case style_escape: {
-    uint32_t any_extra = 0;
-    for (uint32_t word : options->extra_quoted)
-      any_extra |= word;
-    if (any_extra != 0)
-      return 0;
-    bool c = style == style_c;
-    if (c)
-      emit(out, '"');
-    if (emit_run(out, role_test{byte_roles.of, c ? role_c_run : role_escaping_run}, arg,
-                 arg_size) != arg_size)
-      return 0;
-    if (c)
-      emit(out, '"');
-    break;
-  }
-  default:
-    return 0;
-  }
-  buffer[out.length] = '\0';
-  return out.length;
-}
+using renderer = size_t (*)(char *, size_t, const char *, size_t, const quote_options *);
+constexpr renderer renderers[] = {render<0>, render<1>, render<2>, render<3>,
+                                  render<4>, render<5>, render<6>};
+static_assert(sizeof renderers / sizeof renderers[0] == style_count);
 
 size_t quote_render(char *buffer, size_t buffer_size, const char *arg, size_t arg_size,
                     quote_style style, const quote_options *options) {
-  // Measured once, a terminated argument reads as one of exact length: the
-  // steps look no further than its NUL either way.
-  if (arg_size == nul_terminated_size)
-    arg_size = strlen(arg);
-  if (style == style_shell || style == style_shell_always || style == style_c ||
-      style == style_escape) {
-    if (size_t result = render_common_case(buffer, buffer_size, arg, arg_size, style, options))
-      return result;
-  }
-  if (style != style_literal && style <= style_clocale)
-    return render_styled(buffer, buffer_size, arg, arg_size, style, options);
-
-  // Nothing is quoted or escaped: the rendering is the argument itself.
-  if (arg_size < buffer_size) {
-    buffer[arg_size] = '\0';
-    memcpy(buffer, arg, arg_size);
-  } else if (buffer_size != 0) {
-    memcpy(buffer, arg, buffer_size);
-  }
-  return arg_size;
+  return renderers[style < style_count ? style : style_literal](buffer, buffer_size, arg, arg_size,
+                                                                options);
 }

@@ -105,16 +105,20 @@ constexpr mark double_quote = {"\"", 1};
 constexpr byte_action I = act_itself, L = act_letter, N = act_nul, A = act_apostrophe,
                       T = act_trigraph, R = act_restart, C = act_character;
 
+// The columns of action: NUL; BEL BS FF VT; TAB LF CR backslash; the
+// apostrophe; the question mark; the shell specials; # ~; { }; the safe
+// bytes; the rest.
+// clang-format off
 constexpr style_facts styles[] = {
-    //                                         nul ctl spc '   ?   spc #~  {}  safe other
-    {none, none, marks_fixed, false, /* literal */ {I, I, I, I, I, I, I, I, I, I}},
-    {none, none, marks_fixed, false, /* shell */ {I, I, R, R, R, R, I, I, I, C}},
-    {apostrophe, apostrophe, marks_fixed, false, /* shell-always */ {I, I, I, A, I, I, I, I, I, C}},
-    {double_quote, double_quote, marks_fixed, true, /* c */ {N, L, L, I, T, I, I, I, I, C}},
-    {none, none, marks_fixed, true, /* escape */ {N, L, L, I, I, I, I, I, I, C}},
-    {none, none, marks_catalog, true, /* locale */ {N, L, L, I, I, I, I, I, I, C}},
-    {none, none, marks_catalog_or_double_quote, true, /* clocale */ {N, L, L, I, I, I, I, I, I, C}},
+    /* literal */      {none,         none,         marks_fixed,                   false, {I, I, I, I, I, I, I, I, I, I}},
+    /* shell */        {none,         none,         marks_fixed,                   false, {I, I, R, R, R, R, I, I, I, C}},
+    /* shell-always */ {apostrophe,   apostrophe,   marks_fixed,                   false, {I, I, I, A, I, I, I, I, I, C}},
+    /* c */            {double_quote, double_quote, marks_fixed,                   true,  {N, L, L, I, T, I, I, I, I, C}},
+    /* escape */       {none,         none,         marks_fixed,                   true,  {N, L, L, I, I, I, I, I, I, C}},
+    /* locale */       {none,         none,         marks_catalog,                 true,  {N, L, L, I, I, I, I, I, I, C}},
+    /* clocale */      {none,         none,         marks_catalog_or_double_quote, true,  {N, L, L, I, I, I, I, I, I, C}},
 };
+// clang-format on
 constexpr size_t style_count = sizeof styles / sizeof styles[0];
 
 // Which bytes render as themselves, by style, derived from the facts: bit s
@@ -500,24 +504,51 @@ static bool needs_quotes_as_a_whole(const char *arg, size_t size) {
   return first == class_first_special || (first == class_brace && size == 1);
 }
 
-// Renders the argument in style, between its marks; false when
-// style_shell finds that it needs quotes after all.
+// Renders the bytes from arg + i on by runs of run and the steps at their
+// stops; false when style_shell finds that the argument needs quotes after
+// all.
+static bool render_steps(output &result, const plan &p, run_set run, const char *arg, size_t i,
+                         size_t size, const quote_options *options) {
+  // Copies, so that out can stay in registers while the runs store bytes.
+  output out = result;
+  while (i < size) {
+    i += emit_run(out, run, arg + i, size - i);
+    if (i == size)
+      break;
+    output step = out;
+    size_t used = render_step(step, p, arg, i, size, options);
+    if (used == 0)
+      return false;
+    out = step;
+    i += used;
+  }
+  result = out;
+  return true;
+}
+
+// Renders the argument in style, instantiated for each, so that its facts
+// are constants here. The bytes go by runs of those that render as
+// themselves, each followed by a step that renders the byte it stopped at.
 //
-// The bytes go by runs of those that render as themselves, each followed by
-// a step that renders the byte it stopped at. A plain style's bytes render
-// as themselves whatever the locale when no byte stops its single-byte run,
-// so its first run takes those; the first stop asks the locale which runs
-// hold from there. In a single-byte locale every byte is a character of its
-// own, and an at sign that the locale prints joins the runs of the escaping
-// styles. In a multibyte one the runs of a plain style may have crossed a
-// character that takes in the stop, so its steps start again from the
-// argument's first byte.
+// A plain style's bytes render as themselves whatever the locale when no
+// byte stops its single-byte run, so its first run takes those; an escaping
+// style's first run those that render as themselves in every locale. The
+// first stop asks the locale which runs hold from there. In a single-byte
+// locale every byte is a character of its own, and an at sign that the
+// locale prints joins the runs of the escaping styles. In a multibyte one
+// the first run of a plain style may have crossed a character that takes in
+// the stop, so its steps start again from the argument's first byte.
 template <size_t style>
-static bool render_marked(output &out, const char *arg, size_t size, const quote_options *options) {
+static size_t render(char *buffer, size_t buffer_size, const char *arg, size_t size,
+                     const quote_options *options) {
   constexpr const style_facts &facts = styles[style];
   constexpr style_runs derived_runs = derived.of[style];
+  // Measured once, a terminated argument reads as one of exact length: the
+  // steps look no further than its NUL either way.
+  if (size == nul_terminated_size)
+    size = strlen(arg);
   if (derived_runs.restarts && needs_quotes_as_a_whole(arg, size))
-    return false;
+    return render<style_shell_always>(buffer, buffer_size, arg, size, options);
   mark opening = facts.opening, closing = facts.closing;
   if (facts.marks != marks_fixed)
     look_up_marks(facts, opening, closing);
@@ -529,47 +560,32 @@ static bool render_marked(output &out, const char *arg, size_t size, const quote
     single_byte = {own, single_byte.bit, several_stops};
   }
 
+  output out = {buffer, buffer_size, 0};
   emit_mark(out, opening);
-  const size_t start = out.length;
   size_t i = emit_run(out, facts.escapes ? any_locale : single_byte, arg, size);
   if (i < size) {
-    plan p = {&facts, derived_runs.restarts, closing, MB_CUR_MAX};
-    run_set run = any_locale;
-    if (p.mb_cur_max == 1 && (!facts.escapes || isprint('@')))
-      run = single_byte;
-    if (p.mb_cur_max > 1 && !facts.escapes) {
-      out.length = start;
+    size_t mb_cur_max = MB_CUR_MAX;
+    bool single = mb_cur_max == 1 && (!facts.escapes || isprint('@'));
+    if (single && derived_runs.restarts &&
+        facts.action[runs.class_of[static_cast<unsigned char>(arg[i])]] == act_restart)
+      return render<style_shell_always>(buffer, buffer_size, arg, size, options);
+    if (single && facts.escapes)
+      i += emit_run(out, single_byte, arg + i, size - i);
+    if (mb_cur_max > 1 && !facts.escapes) {
+      out.length = opening.size;
       i = 0;
     }
-    while (i < size) {
-      i += emit_run(out, run, arg + i, size - i);
-      if (i == size)
-        break;
-      // A copy, so that out itself can stay in registers.
-      output step = out;
-      size_t used = render_step(step, p, arg, i, size, options);
-      if (used == 0)
-        return false;
-      out = step;
-      i += used;
+    // A copy, so that out itself can stay in registers.
+    output rest = out;
+    plan p = {&facts, derived_runs.restarts, closing, mb_cur_max};
+    if (i < size &&
+        !render_steps(rest, p, single ? single_byte : any_locale, arg, i, size, options)) {
+      // A shell would take a byte of the argument for syntax: quote all of it.
+      return render<style_shell_always>(buffer, buffer_size, arg, size, options);
     }
+    out = rest;
   }
   emit_mark(out, closing);
-  return true;
-}
-
-template <size_t style>
-static size_t render(char *buffer, size_t buffer_size, const char *arg, size_t size,
-                     const quote_options *options) {
-  // Measured once, a terminated argument reads as one of exact length: the
-  // steps look no further than its NUL either way.
-  if (size == nul_terminated_size)
-    size = strlen(arg);
-  output out = {buffer, buffer_size, 0};
-  if (!render_marked<style>(out, arg, size, options)) {
-    // A shell would take a byte of the argument for syntax: quote all of it.
-    return render<style_shell_always>(buffer, buffer_size, arg, size, options);
-  }
   if (out.length < buffer_size)
     buffer[out.length] = '\0';
   return out.length;

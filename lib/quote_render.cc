@@ -123,12 +123,22 @@ constexpr size_t style_count = sizeof styles / sizeof styles[0];
 
 // Which bytes render as themselves, by style, derived from the facts: bit s
 // for style s in any locale, bit 8 + s for style s in a single-byte locale
-// whose printable test passes the at sign. The closing quote of a style with
-// fixed marks is left out of its runs, as the closing-quote test needs it.
+// whose printable test passes the at sign. The closing-quote test needs the
+// closing quote's first byte out of the runs.
 struct run_table {
   uint16_t of[256];
   unsigned char class_of[256];
 };
+
+// Whether byte may start the closing quote of an escaping style: the first
+// byte of a fixed one, or for marks from the catalog either ASCII quote,
+// which untranslated marks start with; the runs leave it out, so that a
+// table of the call's own is seldom needed.
+constexpr bool is_closing_first(const style_facts &f, unsigned char byte) {
+  if (f.marks != marks_fixed)
+    return byte == '\'' || byte == '"';
+  return f.closing.size != 0 && static_cast<unsigned char>(f.closing.text[0]) == byte;
+}
 
 constexpr run_table make_run_table() {
   run_table table{};
@@ -138,9 +148,7 @@ constexpr run_table make_run_table() {
     table.class_of[b] = c;
     for (size_t s = 0; s < style_count; ++s) {
       const style_facts &f = styles[s];
-      bool any =
-          f.action[c] == act_itself && !(f.escapes && f.closing.size != 0 &&
-                                         static_cast<unsigned char>(f.closing.text[0]) == byte);
+      bool any = f.action[c] == act_itself && !(f.escapes && is_closing_first(f, byte));
       bool single = any || (f.action[c] == act_character && (!f.escapes || byte == '@'));
       table.of[b] =
           static_cast<uint16_t>(table.of[b] | (any ? 1u << s : 0u) | (single ? 1u << (8 + s) : 0u));
@@ -391,11 +399,16 @@ static size_t render_character(output &out, const plan &p, const char *arg, size
       emit_ordinary(out, byte, escapes && use_set, options);
     return 1;
   }
-  for (size_t k = 0; k < c.size; ++k) {
-    if (escapes && !c.printable)
+  if (escapes && !c.printable) {
+    for (size_t k = 0; k < c.size; ++k)
       emit_octal(out, static_cast<unsigned char>(arg[i + k]));
-    else
-      emit(out, arg[i + k]);
+  } else if (out.length <= out.buffer_size && out.buffer_size - out.length >= c.size) {
+    // A few bytes: one by one is quicker than a call to copy them.
+    for (size_t k = 0; k < c.size; ++k)
+      out.buffer[out.length + k] = arg[i + k];
+    out.length += c.size;
+  } else {
+    emit_bytes(out, arg + i, c.size);
   }
   return c.size;
 }
@@ -512,9 +525,12 @@ static bool render_steps(output &result, const plan &p, run_set run, const char 
   // Copies, so that out can stay in registers while the runs store bytes.
   output out = result;
   while (i < size) {
-    i += emit_run(out, run, arg + i, size - i);
-    if (i == size)
-      break;
+    // Characters often follow one another with no run between them.
+    if (run.table[static_cast<unsigned char>(arg[i])] & run.bit) {
+      i += emit_run(out, run, arg + i, size - i);
+      if (i == size)
+        break;
+    }
     output step = out;
     size_t used = render_step(step, p, arg, i, size, options);
     if (used == 0)

@@ -542,9 +542,19 @@ static bool render_steps(output &result, const plan &p, run_set run, const char 
   return true;
 }
 
+// Passed for the bytes that the first run took: none yet, not even the
+// opening quote.
+constexpr size_t not_started = SIZE_MAX;
+
+template <size_t style>
+static size_t render(char *buffer, size_t buffer_size, const char *arg, size_t size,
+                     const quote_options *options);
+
 // Renders the argument in style, instantiated for each, so that its facts
-// are constants here. The bytes go by runs of those that render as
-// themselves, each followed by a step that renders the byte it stopped at.
+// are constants here; first_run is the length of the first run when the
+// caller has emitted the opening quote and that run. The bytes go by runs
+// of those that render as themselves, each followed by a step that renders
+// the byte it stopped at.
 //
 // A plain style's bytes render as themselves whatever the locale when no
 // byte stops its single-byte run, so its first run takes those; an escaping
@@ -555,8 +565,8 @@ static bool render_steps(output &result, const plan &p, run_set run, const char 
 // the first run of a plain style may have crossed a character that takes in
 // the stop, so its steps start again from the argument's first byte.
 template <size_t style>
-static size_t render(char *buffer, size_t buffer_size, const char *arg, size_t size,
-                     const quote_options *options) {
+static size_t render_from(char *buffer, size_t buffer_size, const char *arg, size_t size,
+                          const quote_options *options, size_t first_run) {
   constexpr const style_facts &facts = styles[style];
   constexpr style_runs derived_runs = derived.of[style];
   // Measured once, a terminated argument reads as one of exact length: the
@@ -576,9 +586,13 @@ static size_t render(char *buffer, size_t buffer_size, const char *arg, size_t s
     single_byte = {own, single_byte.bit, several_stops};
   }
 
-  output out = {buffer, buffer_size, 0};
-  emit_mark(out, opening);
-  size_t i = emit_run(out, facts.escapes ? any_locale : single_byte, arg, size);
+  output out = {buffer, buffer_size, opening.size + first_run};
+  size_t i = first_run;
+  if (first_run == not_started) {
+    out.length = 0;
+    emit_mark(out, opening);
+    i = emit_run(out, facts.escapes ? any_locale : single_byte, arg, size);
+  }
   if (i < size) {
     size_t mb_cur_max = MB_CUR_MAX;
     bool single = mb_cur_max == 1 && (!facts.escapes || isprint('@'));
@@ -591,17 +605,39 @@ static size_t render(char *buffer, size_t buffer_size, const char *arg, size_t s
       out.length = opening.size;
       i = 0;
     }
-    // A copy, so that out itself can stay in registers.
-    output rest = out;
     plan p = {&facts, derived_runs.restarts, closing, mb_cur_max};
     if (i < size &&
-        !render_steps(rest, p, single ? single_byte : any_locale, arg, i, size, options)) {
+        !render_steps(out, p, single ? single_byte : any_locale, arg, i, size, options)) {
       // A shell would take a byte of the argument for syntax: quote all of it.
       return render<style_shell_always>(buffer, buffer_size, arg, size, options);
     }
-    out = rest;
   }
   emit_mark(out, closing);
+  if (out.length < buffer_size)
+    buffer[out.length] = '\0';
+  return out.length;
+}
+
+// The common case before anything that needs a frame of its own: an
+// argument of known length that is one run between fixed marks. Otherwise
+// render_from takes over where the first run stopped.
+template <size_t style>
+static size_t render(char *buffer, size_t buffer_size, const char *arg, size_t size,
+                     const quote_options *options) {
+  constexpr const style_facts &facts = styles[style];
+  constexpr style_runs derived_runs = derived.of[style];
+  if (size == nul_terminated_size || facts.marks != marks_fixed ||
+      (derived_runs.restarts && needs_quotes_as_a_whole(arg, size)) ||
+      (facts.escapes && runs_take_quoted(derived_runs.any_locale.bit | derived_runs.single_byte.bit,
+                                         facts.closing, options)))
+    return render_from<style>(buffer, buffer_size, arg, size, options, not_started);
+  output out = {buffer, buffer_size, 0};
+  emit_mark(out, facts.opening);
+  size_t i =
+      emit_run(out, facts.escapes ? derived_runs.any_locale : derived_runs.single_byte, arg, size);
+  if (i < size)
+    return render_from<style>(buffer, buffer_size, arg, size, options, i);
+  emit_mark(out, facts.closing);
   if (out.length < buffer_size)
     buffer[out.length] = '\0';
   return out.length;

@@ -1,17 +1,17 @@
 // Fuzzes the quoting engine with random bytes in every style (values outside
 // the enumeration included), random extra-quoted sets and buffer sizes, in
-// the C locale, in UTF-8 and in a double-byte encoding (the locales come
-// from LOCPATH; CTest points it at those the build compiled), with the
-// quotation marks untranslated or translated to marks of several bytes.
-// Checks the output contract: the
-// measured length is the rendered length, nothing is stored at or past buffer_size, a short buffer
-// holds a prefix of the whole rendering, and rendering is repeatable.
+// the C locale, in UTF-8, in a double-byte encoding and in Latin-1 (the
+// locales come from LOCPATH; CTest points it at those the build compiled),
+// with the quotation marks untranslated or translated to marks of several
+// bytes. Checks the output contract: the measured length is the rendered
+// length, nothing is stored at or past buffer_size, a short buffer holds a
+// prefix of the whole rendering, and rendering is repeatable.
 //
-// Input: byte 0 the style (0 to 255); byte 1 flags (bits 0-1 the locale: 1
-// C.UTF-8, 2 zh_TW.BIG5, else C; bit 2 a NUL-terminated argument; bit 3 an
-// extra-quoted set of 32 bytes follows; bits 4-5 pick a short buffer size;
-// bits 6-7 the message domain: 1 curly marks, 2 doubled marks, else none);
-// then the set, if any; the rest is the argument.
+// Input: byte 0 the style (0 to 255); byte 1 flags (bits 0-1 the locale: 0
+// C, 1 C.UTF-8, 2 zh_TW.BIG5, 3 fr_FR.ISO-8859-1; bit 2 a NUL-terminated
+// argument; bit 3 an extra-quoted set of 32 bytes follows; bits 4-5 pick a
+// short buffer size; bits 6-7 the message domain: 1 curly marks, 2 doubled
+// marks, else none); then the set, if any; the rest is the argument.
 
 #include "quote_render.h"
 
@@ -30,7 +30,7 @@ constexpr unsigned char guard = 0xA5;
 constexpr size_t guard_size = 16;
 
 // The locales by the two low flag bits; a missing one is replaced by C.
-const char *locales[4] = {"C", "C.UTF-8", "zh_TW.BIG5", "C"};
+const char *locales[4] = {"C", "C.UTF-8", "zh_TW.BIG5", "fr_FR.ISO-8859-1"};
 // The message domains by the two high flag bits; "none" has no catalog.
 const char *const domains[4] = {"none", "fuzz-curly", "fuzz-doubled", "none"};
 

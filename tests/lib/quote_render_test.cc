@@ -176,8 +176,33 @@ const std::vector<style_row> byte_class_rows = {
       R"(`\001\177\377')", R"("\001\177\377")"}},
 };
 
+// The rows again, each argument inside long stretches of letters, so that
+// its bytes meet the renderer within runs of several words and after a
+// stop: the letters come out around the row's rendering, inside its marks.
+void check_rows_within_letters(const std::vector<style_row> &rows) {
+  const std::string letters = "abcdefghijklmnopqrstuvw";
+  for (const style_row &row : rows) {
+    if (row.arg.empty() || row.arg.size() == 1 || row.arg[0] == '#' || row.arg[0] == '~')
+      continue; // whether they need a shell's quotes depends on where they stand
+    const std::string arg = letters + std::string(row.arg) + letters;
+    for (quote_style style : all_styles) {
+      SCOPED_TRACE(testing::Message() << row.what << ", style " << quote_style_names[style]);
+      std::string_view rendered = row.rendered[style];
+      size_t open = 0, close = 0;
+      if (style == style_locale || style == style_shell_always || style == style_c ||
+          style == style_clocale || (style == style_shell && rendered != row.arg))
+        open = close = 1;
+      std::string opening(rendered.substr(0, open));
+      std::string inner(rendered.substr(open, rendered.size() - open - close));
+      std::string closing(rendered.substr(rendered.size() - close));
+      EXPECT_EQ(render(arg, style), opening + letters + inner + letters + closing);
+    }
+  }
+}
+
 TEST_F(quote_render_posix_test, renders_each_byte_class_by_style) {
   check_rows(byte_class_rows);
+  check_rows_within_letters(byte_class_rows);
 }
 
 TEST_F(quote_render_utf8_test, renders_each_byte_class_by_style) {
@@ -194,6 +219,7 @@ TEST_F(quote_render_utf8_test, renders_each_byte_class_by_style) {
        {"\xC2\x85", "\xC2\x85", "'\xC2\x85'", R"("\302\205")", R"(\302\205)", R"(`\302\205')",
         R"("\302\205")"}},
   });
+  check_rows_within_letters(byte_class_rows);
 }
 
 TEST_F(quote_render_posix_test, names_and_values_of_the_styles) {

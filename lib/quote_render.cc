@@ -2,7 +2,6 @@
 
 #include "translate.h"
 
-#include <bit>
 #include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
@@ -482,11 +481,9 @@ static inline bool runs_take_quoted(unsigned bits, const mark &closing,
 static void leave_out_quoted(uint16_t (&own)[256], unsigned bits, const mark &closing,
                              const quote_options *options) {
   memcpy(own, runs.of, sizeof own);
-  for (unsigned word = 0; word < 8; ++word)
-    for (uint32_t set = options->extra_quoted[word]; set != 0; set &= set - 1) {
-      unsigned b = word * 32 + static_cast<unsigned>(std::countr_zero(set));
+  for (unsigned b = 0; b < 256; ++b)
+    if (is_extra_quoted(options, static_cast<unsigned char>(b)))
       own[b] = static_cast<uint16_t>(own[b] & ~bits);
-    }
   if (closing.size != 0) {
     unsigned char first = static_cast<unsigned char>(closing.text[0]);
     own[first] = static_cast<uint16_t>(own[first] & ~bits);

@@ -21,8 +21,10 @@ zpty -w shell "zstyle ':completion:*' list-prompt ''; LISTMAX=0; setopt nobeep"
 zpty -w shell "_zzvorlstub() { compadd -- --all --almost-all --block }; compdef _zzvorlstub zzvorlstub"
 # A key that writes the edited line to a file, to see what completion did.
 zpty -w shell "_vorl_test_dump() { print -r -- \"\$BUFFER\" >| $work/buffer }"
-zpty -w shell "zle -N _vorl_test_dump; bindkey '^Xb' _vorl_test_dump; print READY"
-zpty -r shell output '*READY*READY*' || { print "zsh did not start"; exit 1 }
+# The markers are typed with quotes inside, so that only their output, never
+# the echo of the line (which zle may redraw any number of times), matches.
+zpty -w shell "zle -N _vorl_test_dump; bindkey '^Xb' _vorl_test_dump; print REA''DY"
+zpty -r shell output '*READY*' || { print "zsh did not start"; exit 1 }
 
 failed=0
 # expect LINE BUFFER [LISTED...]: after a tab at the end of LINE the line
@@ -32,8 +34,8 @@ expect() {
   shift 2
   rm -f $work/buffer
   zpty -w -n shell "$line"$'\t\C-xb\C-u'
-  zpty -w shell 'print DONE'
-  zpty -r shell output '*DONE*DONE*' || { print "FAIL [$line]: no answer"; failed=1; return }
+  zpty -w shell "print DO''NE"
+  zpty -r shell output '*DONE*' || { print "FAIL [$line]: no answer"; failed=1; return }
   buffer=$(<$work/buffer)
   output=${output//$'\r'/}
   if [[ $buffer != $want_buffer ]]; then

@@ -124,8 +124,10 @@ constexpr size_t style_count = sizeof styles / sizeof styles[0];
 // for style s in any locale, bit 8 + s for style s in a single-byte locale
 // whose printable test passes the at sign. The closing-quote test needs the
 // closing quote's first byte out of the runs.
+using run_bits = uint16_t;
+
 struct run_table {
-  uint16_t of[256];
+  run_bits of[256];
   unsigned char class_of[256];
 };
 
@@ -150,7 +152,7 @@ constexpr run_table make_run_table() {
       bool any = f.action[c] == act_itself && !(f.escapes && is_closing_first(f, byte));
       bool single = any || (f.action[c] == act_character && (!f.escapes || byte == '@'));
       table.of[b] =
-          static_cast<uint16_t>(table.of[b] | (any ? 1u << s : 0u) | (single ? 1u << (8 + s) : 0u));
+          static_cast<run_bits>(table.of[b] | (any ? 1u << s : 0u) | (single ? 1u << (8 + s) : 0u));
     }
   }
   return table;
@@ -165,12 +167,12 @@ constexpr int several_stops = -1;
 // byte value stops a run, that value or no_stop, which lets a block be
 // tested as a word. Both readings always agree.
 struct run_set {
-  const uint16_t *table;
-  uint16_t bit;
+  const run_bits *table;
+  run_bits bit;
   int lone_stop;
 };
 
-constexpr int lone_stop_of(const uint16_t *table, unsigned bit) {
+constexpr int lone_stop_of(const run_bits *table, run_bits bit) {
   int stop = no_stop;
   for (int b = 0; b < 256; ++b) {
     if (table[b] & bit)
@@ -197,9 +199,10 @@ constexpr derived_table make_derived_table() {
   derived_table table{};
   for (size_t s = 0; s < style_count; ++s) {
     style_runs &d = table.of[s];
-    unsigned any = 1u << s, single = 1u << (8 + s);
-    d.any_locale = {runs.of, static_cast<uint16_t>(any), lone_stop_of(runs.of, any)};
-    d.single_byte = {runs.of, static_cast<uint16_t>(single), lone_stop_of(runs.of, single)};
+    run_bits any = static_cast<run_bits>(1u << s);
+    run_bits single = static_cast<run_bits>(1u << (8 + s));
+    d.any_locale = {runs.of, any, lone_stop_of(runs.of, any)};
+    d.single_byte = {runs.of, single, lone_stop_of(runs.of, single)};
     for (byte_action a : styles[s].action)
       d.restarts = d.restarts || a == act_restart;
   }
@@ -217,7 +220,7 @@ inline bool block_in(const run_set &set, const unsigned char *p) {
     word ^= 0x0101010101010101u * static_cast<uint64_t>(set.lone_stop);
     return ((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) == 0;
   }
-  const uint16_t *t = set.table;
+  const run_bits *t = set.table;
   return (t[p[0]] & t[p[1]] & t[p[2]] & t[p[3]] & t[p[4]] & t[p[5]] & t[p[6]] & t[p[7]] &
           set.bit) != 0;
 }
@@ -265,38 +268,47 @@ static void emit_bytes(output &out, const char *bytes, size_t size) {
   out.length += size;
 }
 
+// The length of the stretch at the start of bytes that belongs to set,
+// stored at to as it is scanned when store, to having room for size bytes.
+// The last block may overlap bytes already seen, which spares a loop over
+// the few left.
+template <bool store>
+static inline size_t scan_run(char *to, const run_set &set, const char *bytes, size_t size) {
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
+  size_t n = 0;
+  while (size - n >= 8 && block_in(set, p + n)) {
+    if (store)
+      memcpy(to + n, p + n, 8);
+    n += 8;
+  }
+  if (size - n < 8 && size >= 8 && block_in(set, p + size - 8)) {
+    if (store)
+      memcpy(to + size - 8, p + size - 8, 8);
+    return size;
+  }
+  while (n < size && (set.table[p[n]] & set.bit)) {
+    if (store)
+      to[n] = bytes[n];
+    ++n;
+  }
+  return n;
+}
+
 // Emits the stretch at the start of bytes that belongs to set, and returns
 // its length. With room in the buffer for all of bytes, the stretch is
-// stored as it is scanned. The last block may overlap bytes already seen,
-// which spares a loop over the few left.
+// stored as it is scanned.
 static inline size_t emit_run(output &out, const run_set &set, const char *bytes, size_t size) {
   if (set.lone_stop == no_stop) {
     emit_bytes(out, bytes, size);
     return size;
   }
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
-  bool room = out.length <= out.buffer_size && out.buffer_size - out.length >= size;
-  char *to = room ? out.buffer + out.length : nullptr;
-  size_t n = 0;
-  while (size - n >= 8 && block_in(set, p + n)) {
-    if (room)
-      memcpy(to + n, p + n, 8);
-    n += 8;
-  }
-  if (size - n < 8 && size >= 8 && block_in(set, p + size - 8)) {
-    if (room)
-      memcpy(to + size - 8, p + size - 8, 8);
-    n = size;
-  }
-  while (n < size && (set.table[p[n]] & set.bit)) {
-    if (room)
-      to[n] = bytes[n];
-    ++n;
-  }
-  if (room)
+  if (out.length <= out.buffer_size && out.buffer_size - out.length >= size) {
+    size_t n = scan_run<true>(out.buffer + out.length, set, bytes, size);
     out.length += n;
-  else
-    emit_bytes(out, bytes, n);
+    return n;
+  }
+  size_t n = scan_run<false>(nullptr, set, bytes, size);
+  emit_bytes(out, bytes, n);
   return n;
 }
 
@@ -342,8 +354,10 @@ static char escape_letter(unsigned char byte) {
 
 // The character that starts at arg + i, as the locale groups the bytes: its
 // size, 0 or 1 unless it spans several bytes, and whether it can be shown
-// as it is. With shell, shell_tail tells whether a character of several
-// bytes has a byte after its first that a shell would take for syntax.
+// as it is. With shell, which shows every character as it is, shell_tail
+// tells instead whether a character of several bytes has a byte after its
+// first that a shell would take for syntax: an ASCII one, so the others
+// need no search.
 struct character {
   size_t size;
   bool printable;
@@ -372,10 +386,12 @@ static character character_at(const char *arg, size_t i, size_t size, size_t mb_
         ++c.size;
       break;
     }
-    for (size_t k = 1; shell && k < n; ++k)
-      if (is_one_of("[\\^`|", static_cast<unsigned char>(arg[i + c.size + k])))
+    for (size_t k = 1; shell && k < n; ++k) {
+      unsigned char tail = static_cast<unsigned char>(arg[i + c.size + k]);
+      if (tail < 0x80 && is_one_of("[\\^`|", tail))
         c.shell_tail = true;
-    if (!iswprint(static_cast<wint_t>(wc)))
+    }
+    if (!shell && !iswprint(static_cast<wint_t>(wc)))
       c.printable = false;
     c.size += n;
   } while (!mbsinit(&state));
@@ -478,15 +494,15 @@ static inline bool runs_take_quoted(unsigned bits, const mark &closing,
 }
 
 // The table with those bytes left out of the runs of bits.
-static void leave_out_quoted(uint16_t (&own)[256], unsigned bits, const mark &closing,
+static void leave_out_quoted(run_bits (&own)[256], unsigned bits, const mark &closing,
                              const quote_options *options) {
   memcpy(own, runs.of, sizeof own);
   for (unsigned b = 0; b < 256; ++b)
     if (is_extra_quoted(options, static_cast<unsigned char>(b)))
-      own[b] = static_cast<uint16_t>(own[b] & ~bits);
+      own[b] = static_cast<run_bits>(own[b] & ~bits);
   if (closing.size != 0) {
     unsigned char first = static_cast<unsigned char>(closing.text[0]);
-    own[first] = static_cast<uint16_t>(own[first] & ~bits);
+    own[first] = static_cast<run_bits>(own[first] & ~bits);
   }
 }
 
@@ -543,9 +559,16 @@ static bool render_steps(output &result, const plan &p, run_set run, const char 
 // opening quote.
 constexpr size_t not_started = SIZE_MAX;
 
+using renderer = size_t (*)(char *, size_t, const char *, size_t, const quote_options *, size_t);
+
 template <size_t style>
 static size_t render(char *buffer, size_t buffer_size, const char *arg, size_t size,
-                     const quote_options *options);
+                     const quote_options *options, renderer rest);
+
+// The whole rendering of style_shell_always, for an argument that needs the
+// quotes of a shell.
+static size_t render_quoted(char *buffer, size_t buffer_size, const char *arg, size_t size,
+                            const quote_options *options);
 
 // Renders the argument in style, instantiated for each, so that its facts
 // are constants here; first_run is the length of the first run when the
@@ -571,11 +594,11 @@ static size_t render_from(char *buffer, size_t buffer_size, const char *arg, siz
   if (size == nul_terminated_size)
     size = strlen(arg);
   if (derived_runs.restarts && needs_quotes_as_a_whole(arg, size))
-    return render<style_shell_always>(buffer, buffer_size, arg, size, options);
+    return render_quoted(buffer, buffer_size, arg, size, options);
   mark opening = facts.opening, closing = facts.closing;
   if (facts.marks != marks_fixed)
     look_up_marks(facts, opening, closing);
-  uint16_t own[256];
+  run_bits own[256];
   run_set any_locale = derived_runs.any_locale, single_byte = derived_runs.single_byte;
   if (facts.escapes && runs_take_quoted(any_locale.bit | single_byte.bit, closing, options)) {
     leave_out_quoted(own, any_locale.bit | single_byte.bit, closing, options);
@@ -595,7 +618,7 @@ static size_t render_from(char *buffer, size_t buffer_size, const char *arg, siz
     bool single = mb_cur_max == 1 && (!facts.escapes || isprint('@'));
     if (single && derived_runs.restarts &&
         facts.action[runs.class_of[static_cast<unsigned char>(arg[i])]] == act_restart)
-      return render<style_shell_always>(buffer, buffer_size, arg, size, options);
+      return render_quoted(buffer, buffer_size, arg, size, options);
     if (single && facts.escapes)
       i += emit_run(out, single_byte, arg + i, size - i);
     if (mb_cur_max > 1 && !facts.escapes) {
@@ -606,7 +629,7 @@ static size_t render_from(char *buffer, size_t buffer_size, const char *arg, siz
     if (i < size &&
         !render_steps(out, p, single ? single_byte : any_locale, arg, i, size, options)) {
       // A shell would take a byte of the argument for syntax: quote all of it.
-      return render<style_shell_always>(buffer, buffer_size, arg, size, options);
+      return render_quoted(buffer, buffer_size, arg, size, options);
     }
   }
   emit_mark(out, closing);
@@ -617,36 +640,59 @@ static size_t render_from(char *buffer, size_t buffer_size, const char *arg, siz
 
 // The common case before anything that needs a frame of its own: an
 // argument of known length that is one run between fixed marks. Otherwise
-// render_from takes over where the first run stopped.
+// rest, which is render_from<style>, takes over where the first run
+// stopped; passed in rather than named, it cannot be merged into this
+// function, which then keeps no registers and no frame of its own.
 template <size_t style>
 static size_t render(char *buffer, size_t buffer_size, const char *arg, size_t size,
-                     const quote_options *options) {
+                     const quote_options *options, renderer rest) {
   constexpr const style_facts &facts = styles[style];
   constexpr style_runs derived_runs = derived.of[style];
-  if (size == nul_terminated_size || facts.marks != marks_fixed ||
-      (derived_runs.restarts && needs_quotes_as_a_whole(arg, size)) ||
-      (facts.escapes && runs_take_quoted(derived_runs.any_locale.bit | derived_runs.single_byte.bit,
-                                         facts.closing, options)))
-    return render_from<style>(buffer, buffer_size, arg, size, options, not_started);
-  output out = {buffer, buffer_size, 0};
-  emit_mark(out, facts.opening);
-  size_t i =
-      emit_run(out, facts.escapes ? derived_runs.any_locale : derived_runs.single_byte, arg, size);
-  if (i < size)
-    return render_from<style>(buffer, buffer_size, arg, size, options, i);
-  emit_mark(out, facts.closing);
-  if (out.length < buffer_size)
-    buffer[out.length] = '\0';
-  return out.length;
+  size_t first_run = not_started;
+  // Room for the marks, the argument and the terminating NUL.
+  constexpr size_t marks_size = facts.opening.size + facts.closing.size;
+  if (size != nul_terminated_size && facts.marks == marks_fixed && buffer_size > marks_size &&
+      buffer_size - marks_size > size &&
+      !(derived_runs.restarts && needs_quotes_as_a_whole(arg, size)) &&
+      !(facts.escapes &&
+        runs_take_quoted(derived_runs.any_locale.bit | derived_runs.single_byte.bit, facts.closing,
+                         options))) {
+    const run_set &run = facts.escapes ? derived_runs.any_locale : derived_runs.single_byte;
+    output out = {buffer, buffer_size, 0};
+    emit_mark(out, facts.opening);
+    if (run.lone_stop == no_stop) {
+      memcpy(buffer + out.length, arg, size);
+      first_run = size;
+    } else {
+      first_run = scan_run<true>(buffer + out.length, run, arg, size);
+    }
+    if (first_run == size) {
+      out.length += size;
+      emit_mark(out, facts.closing);
+      buffer[out.length] = '\0';
+      return out.length;
+    }
+  }
+  return rest(buffer, buffer_size, arg, size, options, first_run);
 }
 
-using renderer = size_t (*)(char *, size_t, const char *, size_t, const quote_options *);
-constexpr renderer renderers[] = {render<0>, render<1>, render<2>, render<3>,
-                                  render<4>, render<5>, render<6>};
+static size_t render_quoted(char *buffer, size_t buffer_size, const char *arg, size_t size,
+                            const quote_options *options) {
+  return render<style_shell_always>(buffer, buffer_size, arg, size, options,
+                                    render_from<style_shell_always>);
+}
+
+using common_case = size_t (*)(char *, size_t, const char *, size_t, const quote_options *,
+                               renderer);
+constexpr common_case common_cases[] = {render<0>, render<1>, render<2>, render<3>,
+                                        render<4>, render<5>, render<6>};
+constexpr renderer renderers[] = {render_from<0>, render_from<1>, render_from<2>, render_from<3>,
+                                  render_from<4>, render_from<5>, render_from<6>};
+static_assert(sizeof common_cases / sizeof common_cases[0] == style_count);
 static_assert(sizeof renderers / sizeof renderers[0] == style_count);
 
 size_t quote_render(char *buffer, size_t buffer_size, const char *arg, size_t arg_size,
                     quote_style style, const quote_options *options) {
-  return renderers[style < style_count ? style : style_literal](buffer, buffer_size, arg, arg_size,
-                                                                options);
+  size_t s = style < style_count ? style : style_literal;
+  return common_cases[s](buffer, buffer_size, arg, arg_size, options, renderers[s]);
 }

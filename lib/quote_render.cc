@@ -570,25 +570,66 @@ static size_t render(char *buffer, size_t buffer_size, const char *arg, size_t s
 static size_t render_quoted(char *buffer, size_t buffer_size, const char *arg, size_t size,
                             const quote_options *options);
 
+// Renders the bytes from arg + i on, where the first run of the argument
+// stopped, and the closing quote, with the runs that the call has settled.
+// The first stop asks the locale which runs hold from there. In a
+// single-byte locale every byte is a character of its own, and an at sign
+// that the locale prints joins the runs of the escaping styles. In a
+// multibyte one the first run of a plain style may have crossed a
+// character that takes in the stop, so its steps start again from the
+// argument's first byte.
+template <size_t style>
+static inline size_t render_rest(output out, size_t opening_size, const mark &closing,
+                                 const run_set &any_locale, const run_set &single_byte,
+                                 const char *arg, size_t i, size_t size,
+                                 const quote_options *options) {
+  constexpr const style_facts &facts = styles[style];
+  constexpr bool restarts = derived.of[style].restarts;
+  if (i < size) {
+    size_t mb_cur_max = MB_CUR_MAX;
+    bool single = mb_cur_max == 1 && (!facts.escapes || isprint('@'));
+    if (single && restarts &&
+        facts.action[runs.class_of[static_cast<unsigned char>(arg[i])]] == act_restart)
+      return render_quoted(out.buffer, out.buffer_size, arg, size, options);
+    if (single && facts.escapes)
+      i += emit_run(out, single_byte, arg + i, size - i);
+    if (mb_cur_max > 1 && !facts.escapes) {
+      out.length = opening_size;
+      i = 0;
+    }
+    plan p = {&facts, restarts, closing, mb_cur_max};
+    if (i < size &&
+        !render_steps(out, p, single ? single_byte : any_locale, arg, i, size, options)) {
+      // A shell would take a byte of the argument for syntax: quote all of it.
+      return render_quoted(out.buffer, out.buffer_size, arg, size, options);
+    }
+  }
+  emit_mark(out, closing);
+  if (out.length < out.buffer_size)
+    out.buffer[out.length] = '\0';
+  return out.length;
+}
+
 // Renders the argument in style, instantiated for each, so that its facts
 // are constants here; first_run is the length of the first run when the
-// caller has emitted the opening quote and that run. The bytes go by runs
-// of those that render as themselves, each followed by a step that renders
-// the byte it stopped at.
+// common case has stored the opening quote and that run, having found room
+// for all of the argument, fixed marks and no extra-quoted byte. The bytes
+// go by runs of those that render as themselves, each followed by a step
+// that renders the byte it stopped at.
 //
 // A plain style's bytes render as themselves whatever the locale when no
 // byte stops its single-byte run, so its first run takes those; an escaping
-// style's first run those that render as themselves in every locale. The
-// first stop asks the locale which runs hold from there. In a single-byte
-// locale every byte is a character of its own, and an at sign that the
-// locale prints joins the runs of the escaping styles. In a multibyte one
-// the first run of a plain style may have crossed a character that takes in
-// the stop, so its steps start again from the argument's first byte.
+// style's first run those that render as themselves in every locale.
 template <size_t style>
 static size_t render_from(char *buffer, size_t buffer_size, const char *arg, size_t size,
                           const quote_options *options, size_t first_run) {
   constexpr const style_facts &facts = styles[style];
   constexpr style_runs derived_runs = derived.of[style];
+  if (first_run != not_started) {
+    output out = {buffer, buffer_size, facts.opening.size + first_run};
+    return render_rest<style>(out, facts.opening.size, facts.closing, derived_runs.any_locale,
+                              derived_runs.single_byte, arg, first_run, size, options);
+  }
   // Measured once, a terminated argument reads as one of exact length: the
   // steps look no further than its NUL either way.
   if (size == nul_terminated_size)
@@ -605,37 +646,11 @@ static size_t render_from(char *buffer, size_t buffer_size, const char *arg, siz
     any_locale = {own, any_locale.bit, several_stops};
     single_byte = {own, single_byte.bit, several_stops};
   }
-
-  output out = {buffer, buffer_size, opening.size + first_run};
-  size_t i = first_run;
-  if (first_run == not_started) {
-    out.length = 0;
-    emit_mark(out, opening);
-    i = emit_run(out, facts.escapes ? any_locale : single_byte, arg, size);
-  }
-  if (i < size) {
-    size_t mb_cur_max = MB_CUR_MAX;
-    bool single = mb_cur_max == 1 && (!facts.escapes || isprint('@'));
-    if (single && derived_runs.restarts &&
-        facts.action[runs.class_of[static_cast<unsigned char>(arg[i])]] == act_restart)
-      return render_quoted(buffer, buffer_size, arg, size, options);
-    if (single && facts.escapes)
-      i += emit_run(out, single_byte, arg + i, size - i);
-    if (mb_cur_max > 1 && !facts.escapes) {
-      out.length = opening.size;
-      i = 0;
-    }
-    plan p = {&facts, derived_runs.restarts, closing, mb_cur_max};
-    if (i < size &&
-        !render_steps(out, p, single ? single_byte : any_locale, arg, i, size, options)) {
-      // A shell would take a byte of the argument for syntax: quote all of it.
-      return render_quoted(buffer, buffer_size, arg, size, options);
-    }
-  }
-  emit_mark(out, closing);
-  if (out.length < buffer_size)
-    buffer[out.length] = '\0';
-  return out.length;
+  output out = {buffer, buffer_size, 0};
+  emit_mark(out, opening);
+  size_t i = emit_run(out, facts.escapes ? any_locale : single_byte, arg, size);
+  return render_rest<style>(out, opening.size, closing, any_locale, single_byte, arg, i, size,
+                            options);
 }
 
 // The common case before anything that needs a frame of its own: an

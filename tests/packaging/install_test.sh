@@ -14,26 +14,10 @@ rm -rf "$staging"
 # directories' follow the umask, as with install -d; the packages set theirs).
 (umask 077 && DESTDIR=$staging "$cmake" --install "$build" --prefix /usr >/dev/null)
 
-expected=(
-  "755 usr/bin/vorl"
-  "644 usr/share/bash-completion/completions/vorl"
-  "644 usr/share/doc/vorl/changelog.Debian.gz"
-  "644 usr/share/doc/vorl/copyright"
-  "644 usr/share/fish/vendor_completions.d/vorl.fish"
-  "644 usr/share/lintian/overrides/vorl"
-  "644 usr/share/man/man1/vorl.1.gz"
-  "644 usr/share/zsh/vendor-completions/_vorl"
-)
-for lang in $(sed 's/#.*//' "$linguas"); do
-  expected+=("644 usr/share/locale/$lang/LC_MESSAGES/galdrun.mo")
-done
+source "$(dirname "${BASH_SOURCE[0]}")/installed_files.sh"
 manual_langs=$(sed -n 's/^\[po4a_langs\]//p' "$manual_config")
-for lang in $manual_langs; do
-  expected+=("644 usr/share/man/$lang/man1/vorl.1.gz")
-done
-
 got=$(cd "$staging" && find . -mindepth 1 ! -type d -printf '%m %P\n' | LC_ALL=C sort)
-want=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
+want=$(installed_files "$linguas" "$manual_config" | LC_ALL=C sort)
 if [[ $got != "$want" ]]; then
   echo "staged install differs (- expected, + found):"
   diff <(echo "$want") <(echo "$got") || true

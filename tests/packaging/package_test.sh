@@ -65,6 +65,7 @@ expect_field Description '^Run a command at an adjusted vorlness'$'\n'' .+'
 # The description names every language of the catalogs, in lines that fit
 # a terminal.
 source "$(dirname "${BASH_SOURCE[0]}")/catalog_languages.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/installed_files.sh"
 languages=$(catalog_languages "$linguas")
 description=$(field Description)
 prose=$(tail -n +2 <<<"$description" | tr -s ' \n' '  ')
@@ -75,23 +76,7 @@ while IFS= read -r line; do
   ((${#line} <= 80)) || { echo "FAIL Description: line longer than 80: $line"; failed=1; }
 done <<<"$description"
 
-expected=(
-  "755 usr/bin/vorl"
-  "644 usr/share/bash-completion/completions/vorl"
-  "644 usr/share/doc/vorl/changelog.Debian.gz"
-  "644 usr/share/doc/vorl/copyright"
-  "644 usr/share/fish/vendor_completions.d/vorl.fish"
-  "644 usr/share/lintian/overrides/vorl"
-  "644 usr/share/man/man1/vorl.1.gz"
-  "644 usr/share/zsh/vendor-completions/_vorl"
-)
-for lang in $(sed 's/#.*//' "$linguas"); do
-  expected+=("644 usr/share/locale/$lang/LC_MESSAGES/galdrun.mo")
-done
-for lang in $(sed -n 's/^\[po4a_langs\]//p' "$manual_config"); do
-  expected+=("644 usr/share/man/$lang/man1/vorl.1.gz")
-done
-want=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
+want=$(installed_files "$linguas" "$manual_config" | LC_ALL=C sort)
 
 # Files and modes, as octal permissions and paths without the leading "./"
 # or "/"; directories apart, each of which must be root's and 0755.

@@ -72,6 +72,7 @@ cases=(
   "then builds|||0|build: built build/vorl/vorl||built"
 )
 
+source "$(dirname "${BASH_SOURCE[0]}")/row_checks.sh"
 failed=0
 for row in "${cases[@]}"; do
   IFS='|' read -r name environment setup want_status want_stdout want_stderr check <<<"$row"
@@ -82,23 +83,12 @@ for row in "${cases[@]}"; do
     "$project/tools/build" >"$work/stdout" 2>"$work/stderr"
   )
   status=$?
-  stdout=$(<"$work/stdout") stderr=$(<"$work/stderr")
+  stdout=$(<"$work/stdout")
   problems=()
   [[ $status == "$want_status" ]] || problems+=("status $status, expected $want_status")
   [[ $stdout == "$want_stdout" ]] || problems+=("stdout \"$stdout\", expected \"$want_stdout\"")
-  if [[ -z $want_stderr ]]; then
-    [[ -z $stderr ]] || problems+=("unexpected stderr: $stderr")
-  else
-    [[ $(wc -l <"$work/stderr") == 1 ]] || problems+=("stderr is not one line: $stderr")
-    # shellcheck disable=SC2053
-    [[ $stderr == $want_stderr ]] || problems+=("stderr \"$stderr\", expected \"$want_stderr\"")
-  fi
+  expect_stderr "$want_stderr" "$work/stderr"
   [[ -z $check ]] || $check || problems+=("after the run: $check does not hold")
-  if ((${#problems[@]})); then
-    failed=1
-    for problem in "${problems[@]}"; do echo "FAIL [$name]: $problem"; done
-  else
-    echo "ok [$name]"
-  fi
+  report_row "$name"
 done
 exit $failed

@@ -76,6 +76,7 @@ cases=(
   "not in the archive|dpkg-query apt-get|STUB_INSTALLED='a b' STUB_UNKNOWN=c|test|1|install-packages: apt-get install failed: E: Unable to locate package c|apt-get update -qq;apt-get install -y -qq --no-install-recommends c"
 )
 
+source "$(dirname "${BASH_SOURCE[0]}")/row_checks.sh"
 failed=0
 for row in "${cases[@]}"; do
   IFS='|' read -r name present environment arguments want_status want_stderr want_calls <<<"$row"
@@ -93,27 +94,15 @@ for row in "${cases[@]}"; do
   status=$?
   unset STUB_INSTALLED STUB_OFFLINE STUB_UNKNOWN STUB_SUDO_OK
   calls=$(paste -sd';' "$work/log")
-  stderr=$(<"$work/stderr")
   problems=()
   [[ $status == "$want_status" ]] || problems+=("status $status, expected $want_status")
-  if [[ -z $want_stderr ]]; then
-    [[ -z $stderr ]] || problems+=("unexpected stderr: $stderr")
-  else
-    [[ $(wc -l <"$work/stderr") == 1 ]] || problems+=("stderr is not one line")
-    # shellcheck disable=SC2053
-    [[ $stderr == $want_stderr ]] || problems+=("stderr \"$stderr\", expected \"$want_stderr\"")
-  fi
+  expect_stderr "$want_stderr" "$work/stderr"
   [[ $calls == "$want_calls" ]] || problems+=("apt calls \"$calls\", expected \"$want_calls\"")
   if [[ -n $want_calls ]]; then
     [[ $(<"$work/stdout") == "install-packages: installing "* ]] || problems+=("no line naming what it installs")
   else
     [[ ! -s $work/stdout ]] || problems+=("unexpected stdout: $(<"$work/stdout")")
   fi
-  if ((${#problems[@]})); then
-    failed=1
-    for problem in "${problems[@]}"; do echo "FAIL [$name]: $problem"; done
-  else
-    echo "ok [$name]"
-  fi
+  report_row "$name"
 done
 exit $failed

@@ -364,38 +364,47 @@ struct character {
   bool shell_tail;
 };
 
-static character character_at(const char *arg, size_t i, size_t size, size_t mb_cur_max,
-                              bool shell) {
-  character c = {1, true, false};
-  if (mb_cur_max == 1) {
-    c.printable = isprint(static_cast<unsigned char>(arg[i])) != 0;
-    return c;
-  }
+// The multibyte character at arg + i, each of its conversions with the
+// tests that a style makes of it.
+static inline character multibyte_character_at(const char *arg, size_t i, size_t size, bool shell) {
+  character c = {0, true, false};
+  const char *from = arg + i;
+  size_t left = size - i;
   mbstate_t state;
   memset(&state, 0, sizeof state);
-  c.size = 0;
-  do {
+  for (;;) {
     wchar_t wc;
-    size_t n = mbrtowc(&wc, arg + i + c.size, size - (i + c.size), &state);
+    size_t n = mbrtowc(&wc, from, left, &state);
     if (n == 0)
       break;
     if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2)) {
       c.printable = false;
       // A sequence cut off by the end takes in what is left, up to a NUL.
-      while (n == static_cast<size_t>(-2) && i + c.size < size && arg[i + c.size] != '\0')
-        ++c.size;
+      for (; n == static_cast<size_t>(-2) && left != 0 && *from != '\0'; --left)
+        ++from;
       break;
     }
     for (size_t k = 1; shell && k < n; ++k) {
-      unsigned char tail = static_cast<unsigned char>(arg[i + c.size + k]);
+      unsigned char tail = static_cast<unsigned char>(from[k]);
       if (tail < 0x80 && is_one_of("[\\^`|", tail))
         c.shell_tail = true;
     }
+    from += n;
+    left -= n;
     if (!shell && !iswprint(static_cast<wint_t>(wc)))
       c.printable = false;
-    c.size += n;
-  } while (!mbsinit(&state));
+    if (mbsinit(&state))
+      break;
+  }
+  c.size = static_cast<size_t>(from - (arg + i));
   return c;
+}
+
+static character character_at(const char *arg, size_t i, size_t size, size_t mb_cur_max,
+                              bool shell) {
+  if (mb_cur_max == 1)
+    return {1, isprint(static_cast<unsigned char>(arg[i])) != 0, false};
+  return multibyte_character_at(arg, i, size, shell);
 }
 
 // Renders the character at arg + i and returns its size, or 0 when it
@@ -436,6 +445,81 @@ static bool closing_at(const plan &p, const char *arg, size_t i, size_t size) {
          size - i >= closing.size && memcmp(arg + i, closing.text, closing.size) == 0;
 }
 
+// Emits the bytes of a character of several bytes: as they are, or as
+// octal escapes when octal.
+static inline void emit_character(output &out, const char *bytes, size_t size, bool octal) {
+  if (octal) {
+    for (size_t k = 0; k < size; ++k)
+      emit_octal(out, static_cast<unsigned char>(bytes[k]));
+  } else if (size <= 4 && out.length + size <= out.buffer_size) {
+    // The pairs of bytes at either end cover a character of up to four.
+    char *to = out.buffer + out.length;
+    memcpy(to, bytes, 2);
+    memcpy(to + size - 2, bytes + size - 2, 2);
+    out.length += size;
+  } else {
+    emit_bytes(out, bytes, size);
+  }
+}
+
+// Whether the closing quote of a style can start with a byte that starts a
+// character: only one from the catalog can.
+constexpr bool fixed_closing_starts_character() {
+  for (const style_facts &f : styles)
+    if (f.marks == marks_fixed && f.closing.size != 0 &&
+        class_of(static_cast<unsigned char>(f.closing.text[0])) == class_other)
+      return true;
+  return false;
+}
+static_assert(!fixed_closing_starts_character());
+
+// Renders the characters from arg + i on in a multibyte locale, for as long
+// as each is followed by a byte that starts another: one step each, with
+// its closing-quote test when the closing quote comes from the catalog.
+// Returns the bytes consumed, or 0 when style_shell must quote the argument.
+template <bool escapes, bool shell, bool catalog_marks>
+static size_t render_characters(output &out, const plan &p, const char *arg, size_t i, size_t size,
+                                const quote_options *options) {
+  const char *at = arg + i, *end = arg + size;
+  bool closing_may_start =
+      catalog_marks && p.closing.size != 0 &&
+      runs.class_of[static_cast<unsigned char>(p.closing.text[0])] == class_other;
+  do {
+    // Once the closing quote has its backslash, its first byte needs no
+    // other from the extra-quoted set.
+    bool closing = closing_may_start && closing_at(p, arg, static_cast<size_t>(at - arg), size);
+    if (closing)
+      emit(out, '\\');
+    character c = multibyte_character_at(at, 0, static_cast<size_t>(end - at), shell);
+    if (shell && c.shell_tail)
+      return 0;
+    if (c.size > 1) {
+      emit_character(out, at, c.size, escapes && !c.printable);
+      at += c.size;
+    } else {
+      unsigned char byte = static_cast<unsigned char>(*at);
+      if (escapes && !c.printable)
+        emit_octal(out, byte);
+      else
+        emit_ordinary(out, byte, escapes && !closing, options);
+      ++at;
+    }
+  } while (at != end && runs.class_of[static_cast<unsigned char>(*at)] == class_other);
+  return static_cast<size_t>(at - arg) - i;
+}
+
+// The above for the style of p.
+static size_t render_multibyte(output &out, const plan &p, const char *arg, size_t i, size_t size,
+                               const quote_options *options) {
+  if (p.facts->escapes && p.facts->marks != marks_fixed)
+    return render_characters<true, false, true>(out, p, arg, i, size, options);
+  if (p.facts->escapes)
+    return render_characters<true, false, false>(out, p, arg, i, size, options);
+  if (p.restarts)
+    return render_characters<false, true, false>(out, p, arg, i, size, options);
+  return render_characters<false, false, false>(out, p, arg, i, size, options);
+}
+
 // Renders the byte at arg + i, which a run has stopped at, and what it
 // starts; returns the bytes consumed, or 0 when style_shell must quote the
 // argument.
@@ -443,6 +527,10 @@ static size_t render_step(output &out, const plan &p, const char *arg, size_t i,
                           const quote_options *options) {
   unsigned char byte = static_cast<unsigned char>(arg[i]);
   bool escapes = p.facts->escapes;
+  byte_action action = p.facts->action[runs.class_of[byte]];
+  // A stretch of multibyte characters makes the closing-quote test of each.
+  if (action == act_character && p.mb_cur_max > 1)
+    return render_multibyte(out, p, arg, i, size, options);
   // Once the closing quote has its backslash, its first byte needs no other
   // from the extra-quoted set: a second one would escape the first.
   bool use_set = escapes;
@@ -450,7 +538,7 @@ static size_t render_step(output &out, const plan &p, const char *arg, size_t i,
     emit(out, '\\');
     use_set = false;
   }
-  switch (p.facts->action[runs.class_of[byte]]) {
+  switch (action) {
   case act_itself:
     emit_ordinary(out, byte, use_set, options);
     return 1;

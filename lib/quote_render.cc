@@ -352,7 +352,8 @@ static char escape_letter(unsigned char byte) {
   }
 }
 
-// The character that starts at arg + i, as the locale groups the bytes: its
+// The character that starts at bytes in a multibyte locale, left bytes
+// before the end of the argument, as the locale groups the bytes: its
 // size, 0 or 1 unless it spans several bytes, and whether it can be shown
 // as it is. With shell, which shows every character as it is, shell_tail
 // tells instead whether a character of several bytes has a byte after its
@@ -364,12 +365,9 @@ struct character {
   bool shell_tail;
 };
 
-// The multibyte character at arg + i, each of its conversions with the
-// tests that a style makes of it.
-static inline character multibyte_character_at(const char *arg, size_t i, size_t size, bool shell) {
+static inline character character_at(const char *bytes, size_t left, bool shell) {
   character c = {0, true, false};
-  const char *from = arg + i;
-  size_t left = size - i;
+  const char *from = bytes;
   mbstate_t state;
   memset(&state, 0, sizeof state);
   for (;;) {
@@ -396,45 +394,22 @@ static inline character multibyte_character_at(const char *arg, size_t i, size_t
     if (mbsinit(&state))
       break;
   }
-  c.size = static_cast<size_t>(from - (arg + i));
+  c.size = static_cast<size_t>(from - bytes);
   return c;
 }
 
-static character character_at(const char *arg, size_t i, size_t size, size_t mb_cur_max,
-                              bool shell) {
-  if (mb_cur_max == 1)
-    return {1, isprint(static_cast<unsigned char>(arg[i])) != 0, false};
-  return multibyte_character_at(arg, i, size, shell);
-}
-
-// Renders the character at arg + i and returns its size, or 0 when it
-// makes style_shell quote the argument.
-static size_t render_character(output &out, const plan &p, const char *arg, size_t i, size_t size,
-                               bool use_set, const quote_options *options) {
+// Renders the byte at arg + i in a single-byte locale, where it is a
+// character of its own.
+static size_t render_character(output &out, const plan &p, const char *arg, size_t i, bool use_set,
+                               const quote_options *options) {
   bool escapes = p.facts->escapes;
-  character c = character_at(arg, i, size, p.mb_cur_max, p.restarts);
-  if (c.shell_tail)
-    return 0;
-  if (c.size <= 1) {
-    unsigned char byte = static_cast<unsigned char>(arg[i]);
-    if (escapes && !c.printable)
-      emit_octal(out, byte);
-    else
-      emit_ordinary(out, byte, escapes && use_set, options);
-    return 1;
-  }
-  if (escapes && !c.printable) {
-    for (size_t k = 0; k < c.size; ++k)
-      emit_octal(out, static_cast<unsigned char>(arg[i + k]));
-  } else if (out.length <= out.buffer_size && out.buffer_size - out.length >= c.size) {
-    // A few bytes: one by one is quicker than a call to copy them.
-    for (size_t k = 0; k < c.size; ++k)
-      out.buffer[out.length + k] = arg[i + k];
-    out.length += c.size;
-  } else {
-    emit_bytes(out, arg + i, c.size);
-  }
-  return c.size;
+  unsigned char byte = static_cast<unsigned char>(arg[i]);
+  bool printable = isprint(byte) != 0;
+  if (escapes && !printable)
+    emit_octal(out, byte);
+  else
+    emit_ordinary(out, byte, escapes && use_set, options);
+  return 1;
 }
 
 // Whether the closing quote starts at arg + i, where it must not end the
@@ -490,7 +465,7 @@ static size_t render_characters(output &out, const plan &p, const char *arg, siz
     bool closing = closing_may_start && closing_at(p, arg, static_cast<size_t>(at - arg), size);
     if (closing)
       emit(out, '\\');
-    character c = multibyte_character_at(at, 0, static_cast<size_t>(end - at), shell);
+    character c = character_at(at, static_cast<size_t>(end - at), shell);
     if (shell && c.shell_tail)
       return 0;
     if (c.size > 1) {
@@ -520,40 +495,55 @@ static size_t render_multibyte(output &out, const plan &p, const char *arg, size
   return render_characters<false, false, false>(out, p, arg, i, size, options);
 }
 
+// Whether an escaping style takes action on some byte.
+constexpr bool escaping_style_does(byte_action action) {
+  for (const style_facts &f : styles)
+    for (byte_action a : f.action)
+      if (f.escapes && a == action)
+        return true;
+  return false;
+}
+static_assert(!escaping_style_does(act_apostrophe));
+
+// The closing-quote test at arg + i: a backslash if the closing quote starts
+// there. Returns whether the byte may still take one from the extra-quoted
+// set, which it may not after that backslash: a second one would escape the
+// first.
+static inline bool closing_tested(output &out, const plan &p, const char *arg, size_t i,
+                                  size_t size) {
+  if (!closing_at(p, arg, i, size))
+    return p.facts->escapes;
+  emit(out, '\\');
+  return false;
+}
+
 // Renders the byte at arg + i, which a run has stopped at, and what it
-// starts; returns the bytes consumed, or 0 when style_shell must quote the
-// argument.
+// starts, after the closing-quote test; returns the bytes consumed, or 0
+// when style_shell must quote the argument.
 static size_t render_step(output &out, const plan &p, const char *arg, size_t i, size_t size,
                           const quote_options *options) {
   unsigned char byte = static_cast<unsigned char>(arg[i]);
   bool escapes = p.facts->escapes;
-  byte_action action = p.facts->action[runs.class_of[byte]];
-  // A stretch of multibyte characters makes the closing-quote test of each.
-  if (action == act_character && p.mb_cur_max > 1)
-    return render_multibyte(out, p, arg, i, size, options);
-  // Once the closing quote has its backslash, its first byte needs no other
-  // from the extra-quoted set: a second one would escape the first.
-  bool use_set = escapes;
-  if (closing_at(p, arg, i, size)) {
-    emit(out, '\\');
-    use_set = false;
-  }
-  switch (action) {
+  switch (p.facts->action[runs.class_of[byte]]) {
   case act_itself:
-    emit_ordinary(out, byte, use_set, options);
+    emit_ordinary(out, byte, closing_tested(out, p, arg, i, size), options);
     return 1;
   case act_letter:
+    closing_tested(out, p, arg, i, size);
     emit(out, '\\');
     emit(out, escape_letter(byte));
     return 1;
   case act_nul:
+    closing_tested(out, p, arg, i, size);
     emit_mark(out, {"\\00", 3});
     emit_ordinary(out, '0', escapes, options);
     return 1;
   case act_apostrophe:
+    // Only plain styles do this, and they have no closing-quote test.
     emit_mark(out, {"'\\''", 4});
     return 1;
-  case act_trigraph:
+  case act_trigraph: {
+    bool use_set = closing_tested(out, p, arg, i, size);
     // A C compiler would read ??= and its kin as one character.
     if (size - i > 2 && arg[i + 1] == '?' &&
         is_one_of("!'()-/<=>", static_cast<unsigned char>(arg[i + 2]))) {
@@ -563,12 +553,16 @@ static size_t render_step(output &out, const plan &p, const char *arg, size_t i,
     }
     emit_ordinary(out, byte, use_set, options);
     return 1;
+  }
   case act_restart:
     return 0;
   case act_character:
     break;
   }
-  return render_character(out, p, arg, i, size, use_set, options);
+  // A stretch of multibyte characters makes the closing-quote test of each.
+  if (p.mb_cur_max > 1)
+    return render_multibyte(out, p, arg, i, size, options);
+  return render_character(out, p, arg, i, closing_tested(out, p, arg, i, size), options);
 }
 
 // Whether the closing quote's first byte or an extra-quoted byte would

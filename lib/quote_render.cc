@@ -516,13 +516,14 @@ template <bool escapes, bool shell, bool catalog_marks>
 static size_t render_characters(output &out, const plan &p, const char *arg, size_t i, size_t size,
                                 const quote_options *options) {
   const char *at = arg + i, *end = arg + size;
-  bool closing_may_start =
-      catalog_marks && p.closing.size != 0 &&
-      runs.class_of[static_cast<unsigned char>(p.closing.text[0])] == class_other;
+  // The first byte of the closing quote, a NUL when there is none: a
+  // character never starts with one here.
+  char closing_first = catalog_marks ? p.closing.text[0] : '\0';
   do {
     // Once the closing quote has its backslash, its first byte needs no
     // other from the extra-quoted set.
-    bool closing = closing_may_start && closing_at(p, arg, static_cast<size_t>(at - arg), size);
+    bool closing = catalog_marks && *at == closing_first &&
+                   closing_at(p, arg, static_cast<size_t>(at - arg), size);
     if (closing)
       emit(out, '\\');
     character c = character_at(at, static_cast<size_t>(end - at), shell);

@@ -513,8 +513,8 @@ static_assert(!fixed_closing_starts_character());
 // its closing-quote test when the closing quote comes from the catalog.
 // Returns the bytes consumed, or 0 when style_shell must quote the argument.
 template <bool escapes, bool shell, bool catalog_marks>
-static size_t render_characters(output &out, const plan &p, const char *arg, size_t i, size_t size,
-                                const quote_options *options) {
+static size_t render_characters(output &out, const plan &p, run_set run, const char *arg, size_t i,
+                                size_t size, const quote_options *options) {
   const char *at = arg + i, *end = arg + size;
   // The first byte of the closing quote, a NUL when there is none: a
   // character never starts with one here.
@@ -540,20 +540,23 @@ static size_t render_characters(output &out, const plan &p, const char *arg, siz
         emit_ordinary(out, byte, escapes && !closing, options);
       ++at;
     }
+    // The few bytes of a run between two characters, one by one.
+    for (; at != end && (run.table[static_cast<unsigned char>(*at)] & run.bit); ++at)
+      emit(out, *at);
   } while (at != end && runs.class_of[static_cast<unsigned char>(*at)] == class_other);
   return static_cast<size_t>(at - arg) - i;
 }
 
 // The above for the style of p.
-static size_t render_multibyte(output &out, const plan &p, const char *arg, size_t i, size_t size,
-                               const quote_options *options) {
+static size_t render_multibyte(output &out, const plan &p, run_set run, const char *arg, size_t i,
+                               size_t size, const quote_options *options) {
   if (p.facts->escapes && p.facts->marks != marks_fixed)
-    return render_characters<true, false, true>(out, p, arg, i, size, options);
+    return render_characters<true, false, true>(out, p, run, arg, i, size, options);
   if (p.facts->escapes)
-    return render_characters<true, false, false>(out, p, arg, i, size, options);
+    return render_characters<true, false, false>(out, p, run, arg, i, size, options);
   if (p.restarts)
-    return render_characters<false, true, false>(out, p, arg, i, size, options);
-  return render_characters<false, false, false>(out, p, arg, i, size, options);
+    return render_characters<false, true, false>(out, p, run, arg, i, size, options);
+  return render_characters<false, false, false>(out, p, run, arg, i, size, options);
 }
 
 // Whether an escaping style takes action on some byte.
@@ -581,8 +584,9 @@ static inline bool closing_tested(output &out, const plan &p, const char *arg, s
 // Renders the byte at arg + i, which a run has stopped at, and what it
 // starts, after the closing-quote test; returns the bytes consumed, or 0
 // when style_shell must quote the argument.
-static size_t render_step(output &out, const plan &p, const char *arg, size_t i, size_t size,
-                          const quote_options *options) {
+template <bool multibyte>
+static size_t render_step(output &out, const plan &p, run_set run, const char *arg, size_t i,
+                          size_t size, const quote_options *options) {
   unsigned char byte = static_cast<unsigned char>(arg[i]);
   bool escapes = p.facts->escapes;
   switch (p.facts->action[runs.class_of[byte]]) {
@@ -621,9 +625,10 @@ static size_t render_step(output &out, const plan &p, const char *arg, size_t i,
     break;
   }
   // A stretch of multibyte characters makes the closing-quote test of each.
-  if (p.mb_cur_max > 1)
-    return render_multibyte(out, p, arg, i, size, options);
-  return render_character(out, p, arg, i, closing_tested(out, p, arg, i, size), options);
+  if constexpr (multibyte)
+    return render_multibyte(out, p, run, arg, i, size, options);
+  else
+    return render_character(out, p, arg, i, closing_tested(out, p, arg, i, size), options);
 }
 
 // Whether the closing quote's first byte or an extra-quoted byte would
@@ -682,8 +687,9 @@ static bool needs_quotes_as_a_whole(const char *arg, size_t size) {
 // Renders the bytes from arg + i on by runs of run and the steps at their
 // stops; false when style_shell finds that the argument needs quotes after
 // all.
-static bool render_steps(output &result, const plan &p, run_set run, const char *arg, size_t i,
-                         size_t size, const quote_options *options) {
+template <bool multibyte>
+static bool render_steps_in(output &result, const plan &p, run_set run, const char *arg, size_t i,
+                            size_t size, const quote_options *options) {
   // Copies, so that out can stay in registers while the runs store bytes.
   output out = result;
   while (i < size) {
@@ -694,7 +700,7 @@ static bool render_steps(output &result, const plan &p, run_set run, const char 
         break;
     }
     output step = out;
-    size_t used = render_step(step, p, arg, i, size, options);
+    size_t used = render_step<multibyte>(step, p, run, arg, i, size, options);
     if (used == 0)
       return false;
     out = step;
@@ -702,6 +708,15 @@ static bool render_steps(output &result, const plan &p, run_set run, const char 
   }
   result = out;
   return true;
+}
+
+// The above for the locale: instantiated apart, the steps of a single-byte
+// locale keep their registers to themselves.
+static bool render_steps(output &result, const plan &p, run_set run, const char *arg, size_t i,
+                         size_t size, const quote_options *options) {
+  if (p.mb_cur_max > 1)
+    return render_steps_in<true>(result, p, run, arg, i, size, options);
+  return render_steps_in<false>(result, p, run, arg, i, size, options);
 }
 
 // Passed for the bytes that the first run took: none yet, not even the

@@ -455,12 +455,18 @@ TEST_F(quote_render_utf8_test, multibyte_characters) {
   // ends at its NUL.
   EXPECT_EQ(render_nul_terminated("\xC3\xA9?\?=", style_c), "\"\xC3\xA9?\\?=\"");
   EXPECT_EQ(render_nul_terminated("\xC3\xA9\"", style_c), "\"\xC3\xA9\\\"\"");
+  // Characters with bytes between them that render as themselves, or not.
+  EXPECT_EQ(render("\xC3\xA9 \xE2\x82\xAC-\xF0\x9F\x8E\x89\"\xC3\xA9", style_c),
+            "\"\xC3\xA9 \xE2\x82\xAC-\xF0\x9F\x8E\x89\\\"\xC3\xA9\"");
+  EXPECT_EQ(render("\xC3\xA9:\xC3\xA9", style_escape, with_extra(":")), "\xC3\xA9\\:\xC3\xA9");
 }
 
 TEST_F(quote_render_utf8_test, truncates_at_every_buffer_size) {
   check_truncation("\xC3\xA9x", style_c);
   check_truncation("a\xE2\x80", style_escape);
   check_truncation("\xC3\xA9 x", style_shell);
+  check_truncation("\xC3\xA9-\xE2\x82\xAC\xF0\x9F\x8E\x89x\xC2\x85\xC3", style_c);
+  check_truncation("\xC3\xA9 \xE2\x82\xAC'\xC3\xA9", style_shell_always);
 }
 
 TEST_F(quote_render_catalog_test, marks_come_from_the_catalog) {
@@ -472,6 +478,7 @@ TEST_F(quote_render_catalog_test, marks_come_from_the_catalog) {
     EXPECT_EQ(render("a\"b", style), left + "a\"b" + right);
     EXPECT_EQ(render("a" + right + "b", style), left + "a\\" + right + "b" + right);
     EXPECT_EQ(render(right + right, style), left + "\\" + right + "\\" + right + right);
+    EXPECT_EQ(render("\xC3\xA9" + right + "x", style), left + "\xC3\xA9\\" + right + "x" + right);
     // The left mark inside is harmless.
     EXPECT_EQ(render(left, style), left + left + right);
     // Part of the mark, or the mark cut off at the end, is no match.
@@ -483,6 +490,7 @@ TEST_F(quote_render_catalog_test, marks_come_from_the_catalog) {
 
 TEST_F(quote_render_catalog_test, truncates_at_every_buffer_size) {
   check_truncation("a\xE2\x80\x99", style_locale);
+  check_truncation("\xC3\xA9\xE2\x80\x99\xC3\xA9", style_clocale);
   check_truncation("it's", style_clocale);
 }
 

@@ -477,7 +477,8 @@ static size_t render_character(output &out, const plan &p, const char *arg, size
 static bool closing_at(const plan &p, const char *arg, size_t i, size_t size) {
   const mark &closing = p.closing;
   return p.facts->escapes && closing.size != 0 && arg[i] == closing.text[0] &&
-         size - i >= closing.size && memcmp(arg + i, closing.text, closing.size) == 0;
+         (closing.size == 1 ||
+          (size - i >= closing.size && memcmp(arg + i, closing.text, closing.size) == 0));
 }
 
 // Emits the bytes of a character of several bytes: as they are, or as
@@ -684,14 +685,15 @@ static bool needs_quotes_as_a_whole(const char *arg, size_t size) {
   return first == class_first_special || (first == class_brace && size == 1);
 }
 
+// What render_steps returns when style_shell finds that the argument needs
+// quotes after all: no rendering is that long.
+constexpr size_t needs_quotes = SIZE_MAX;
+
 // Renders the bytes from arg + i on by runs of run and the steps at their
-// stops; false when style_shell finds that the argument needs quotes after
-// all.
+// stops, and returns the length of the rendering so far, or needs_quotes.
 template <bool multibyte>
-static bool render_steps_in(output &result, const plan &p, run_set run, const char *arg, size_t i,
-                            size_t size, const quote_options *options) {
-  // Copies, so that out can stay in registers while the runs store bytes.
-  output out = result;
+static size_t render_steps_in(output out, const plan &p, run_set run, const char *arg, size_t i,
+                              size_t size, const quote_options *options) {
   while (i < size) {
     // Characters often follow one another with no run between them.
     if (run.table[static_cast<unsigned char>(arg[i])] & run.bit) {
@@ -702,21 +704,21 @@ static bool render_steps_in(output &result, const plan &p, run_set run, const ch
     output step = out;
     size_t used = render_step<multibyte>(step, p, run, arg, i, size, options);
     if (used == 0)
-      return false;
+      return needs_quotes;
     out = step;
     i += used;
   }
-  result = out;
-  return true;
+  return out.length;
 }
 
 // The above for the locale: instantiated apart, the steps of a single-byte
-// locale keep their registers to themselves.
-static bool render_steps(output &result, const plan &p, run_set run, const char *arg, size_t i,
-                         size_t size, const quote_options *options) {
+// locale keep their registers to themselves. Taking the rendering and the
+// plan as values, it leaves its caller no object whose address escapes.
+static size_t render_steps(output out, const plan p, run_set run, const char *arg, size_t i,
+                           size_t size, const quote_options *options) {
   if (p.mb_cur_max > 1)
-    return render_steps_in<true>(result, p, run, arg, i, size, options);
-  return render_steps_in<false>(result, p, run, arg, i, size, options);
+    return render_steps_in<true>(out, p, run, arg, i, size, options);
+  return render_steps_in<false>(out, p, run, arg, i, size, options);
 }
 
 // Passed for the bytes that the first run took: none yet, not even the
@@ -770,17 +772,28 @@ static inline size_t render_rest(output out, size_t opening_size, const mark &cl
         facts.action[runs.class_of[static_cast<unsigned char>(arg[i])]] == act_restart)
       return render_quoted(out.buffer, out.buffer_size, arg, size, options);
     if (single && facts.escapes &&
-        (single_byte.table[static_cast<unsigned char>(arg[i])] & single_byte.bit))
-      i += emit_run(out, single_byte, arg + i, size - i);
+        (single_byte.table[static_cast<unsigned char>(arg[i])] & single_byte.bit)) {
+      // Mostly an at sign that the first run stopped at, with more of the
+      // run behind it: where all that is left fits, it is stored as it is
+      // scanned.
+      if (out.length <= out.buffer_size && out.buffer_size - out.length >= size - i) {
+        size_t n = scan_run<true>(out.buffer + out.length, single_byte, arg + i, size - i);
+        out.length += n;
+        i += n;
+      } else {
+        i += emit_run(out, single_byte, arg + i, size - i);
+      }
+    }
     if (mb_cur_max > 1 && !facts.escapes) {
       out.length = opening_size;
       i = 0;
     }
-    plan p = {&facts, restarts, closing, mb_cur_max};
-    if (i < size &&
-        !render_steps(out, p, single ? single_byte : any_locale, arg, i, size, options)) {
+    if (i < size) {
+      out.length = render_steps(out, {&facts, restarts, closing, mb_cur_max},
+                                single ? single_byte : any_locale, arg, i, size, options);
       // A shell would take a byte of the argument for syntax: quote all of it.
-      return render_quoted(out.buffer, out.buffer_size, arg, size, options);
+      if (out.length == needs_quotes)
+        return render_quoted(out.buffer, out.buffer_size, arg, size, options);
     }
   }
   emit_mark(out, closing);
@@ -805,7 +818,7 @@ template <size_t style>
 static size_t render_from(char *buffer, size_t buffer_size, const char *arg, size_t size,
                           const quote_options *options, size_t first_run) {
   constexpr const style_facts &facts = styles[style];
-  constexpr style_runs derived_runs = derived.of[style];
+  constexpr const style_runs &derived_runs = derived.of[style];
   if (first_run != not_started) {
     output out = {buffer, buffer_size, facts.opening.size + first_run};
     return render_rest<style>(out, facts.opening.size, facts.closing, derived_runs.any_locale,
@@ -854,30 +867,30 @@ template <size_t style>
 static size_t render(char *buffer, size_t buffer_size, const char *arg, size_t size,
                      const quote_options *options, renderer rest) {
   constexpr const style_facts &facts = styles[style];
-  constexpr style_runs derived_runs = derived.of[style];
+  constexpr const style_runs &derived_runs = derived.of[style];
   size_t first_run = not_started;
-  // Room for the marks, the argument and the terminating NUL.
+  // Room for the marks, the argument and the terminating NUL, which a
+  // terminated argument, its size given as the largest there is, never has.
   constexpr size_t marks_size = facts.opening.size + facts.closing.size;
-  if (size != nul_terminated_size && facts.marks == marks_fixed && buffer_size > marks_size &&
-      buffer_size - marks_size > size &&
+  static_assert(nul_terminated_size == SIZE_MAX);
+  if (facts.marks == marks_fixed && buffer_size > marks_size && buffer_size - marks_size > size &&
       !(derived_runs.restarts && needs_quotes_as_a_whole(arg, size)) &&
       !(facts.escapes &&
         runs_take_quoted(derived_runs.any_locale.bit | derived_runs.single_byte.bit, facts.closing,
                          options))) {
     const run_set &run = facts.escapes ? derived_runs.any_locale : derived_runs.single_byte;
-    output out = {buffer, buffer_size, 0};
-    emit_mark(out, facts.opening);
+    // All of it fits: the marks are stored as they stand.
+    memcpy(buffer, facts.opening.text, facts.opening.size);
     if (run.lone_stop == no_stop) {
-      memcpy(buffer + out.length, arg, size);
+      memcpy(buffer + facts.opening.size, arg, size);
       first_run = size;
     } else {
-      first_run = scan_run<true>(buffer + out.length, run, arg, size);
+      first_run = scan_run<true>(buffer + facts.opening.size, run, arg, size);
     }
     if (first_run == size) {
-      out.length += size;
-      emit_mark(out, facts.closing);
-      buffer[out.length] = '\0';
-      return out.length;
+      memcpy(buffer + facts.opening.size + size, facts.closing.text, facts.closing.size);
+      buffer[marks_size + size] = '\0';
+      return marks_size + size;
     }
   }
   return rest(buffer, buffer_size, arg, size, options, first_run);

@@ -273,8 +273,9 @@ static void emit_bytes(output &out, const char *bytes, size_t size) {
 // The length of the stretch at the start of bytes that belongs to set,
 // stored at to as it is scanned when store, to having room for size bytes.
 // The last block may overlap bytes already seen, which spares a loop over
-// the few left.
-template <bool store>
+// the few left. Unless exact, a stretch that ends inside a block of eight
+// may be reported as ending at the block's start.
+template <bool store, bool exact = true>
 static inline size_t scan_run(char *to, const run_set &set, const char *bytes, size_t size) {
   const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
   size_t n = 0;
@@ -283,6 +284,8 @@ static inline size_t scan_run(char *to, const run_set &set, const char *bytes, s
       memcpy(to + n, p + n, 8);
     n += 8;
   }
+  if (!exact && size - n >= 8)
+    return n;
   if (size - n < 8 && n != size && size >= 8 && block_in(set, p + size - 8)) {
     if (store)
       memcpy(to + size - 8, p + size - 8, 8);
@@ -776,13 +779,15 @@ static inline size_t render_rest(output out, size_t opening_size, const mark &cl
       // Mostly an at sign that the first run stopped at, with more of the
       // run behind it: where all that is left fits, it is stored as it is
       // scanned.
+      size_t n;
       if (out.length <= out.buffer_size && out.buffer_size - out.length >= size - i) {
-        size_t n = scan_run<true>(out.buffer + out.length, single_byte, arg + i, size - i);
+        n = scan_run<true>(out.buffer + out.length, single_byte, arg + i, size - i);
         out.length += n;
-        i += n;
       } else {
-        i += emit_run(out, single_byte, arg + i, size - i);
+        n = scan_run<false>(nullptr, single_byte, arg + i, size - i);
+        emit_bytes(out, arg + i, n);
       }
+      i += n;
     }
     if (mb_cur_max > 1 && !facts.escapes) {
       out.length = opening_size;
@@ -885,7 +890,8 @@ static size_t render(char *buffer, size_t buffer_size, const char *arg, size_t s
       memcpy(buffer + facts.opening.size, arg, size);
       first_run = size;
     } else {
-      first_run = scan_run<true>(buffer + facts.opening.size, run, arg, size);
+      // An escaping style's steps take over from wherever the run ends.
+      first_run = scan_run<true, !facts.escapes>(buffer + facts.opening.size, run, arg, size);
     }
     if (first_run == size) {
       memcpy(buffer + facts.opening.size + size, facts.closing.text, facts.closing.size);

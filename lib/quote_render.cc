@@ -823,7 +823,7 @@ template <size_t style>
 static size_t render_from(char *buffer, size_t buffer_size, const char *arg, size_t size,
                           const quote_options *options, size_t first_run) {
   constexpr const style_facts &facts = styles[style];
-  constexpr const style_runs &derived_runs = derived.of[style];
+  constexpr style_runs derived_runs = derived.of[style];
   if (first_run != not_started) {
     output out = {buffer, buffer_size, facts.opening.size + first_run};
     return render_rest<style>(out, facts.opening.size, facts.closing, derived_runs.any_locale,
@@ -872,7 +872,7 @@ template <size_t style>
 static size_t render(char *buffer, size_t buffer_size, const char *arg, size_t size,
                      const quote_options *options, renderer rest) {
   constexpr const style_facts &facts = styles[style];
-  constexpr const style_runs &derived_runs = derived.of[style];
+  constexpr style_runs derived_runs = derived.of[style];
   size_t first_run = not_started;
   // Room for the marks, the argument and the terminating NUL, which a
   // terminated argument, its size given as the largest there is, never has.

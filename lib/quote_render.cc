@@ -415,33 +415,32 @@ static char escape_letter(unsigned char byte) {
   }
 }
 
-// The character that starts at bytes in a multibyte locale, left bytes
-// before the end of the argument, as the locale groups the bytes: its
-// size, 0 or 1 unless it spans several bytes, and whether it can be shown
-// as it is. With shell, which shows every character as it is, shell_tail
-// tells instead whether a character of several bytes has a byte after its
-// first that a shell would take for syntax: an ASCII one, so the others
-// need no search.
+// The character that starts at bytes in a multibyte locale, in an argument
+// that ends at end, as the locale groups the bytes: its size, 0 or 1 unless
+// it spans several bytes, and whether it can be shown as it is. With shell,
+// which shows every character as it is, shell_tail tells instead whether a
+// character of several bytes has a byte after its first that a shell would
+// take for syntax: an ASCII one, so the others need no search.
 struct character {
   size_t size;
   bool printable;
   bool shell_tail;
 };
 
-static inline character character_at(const char *bytes, size_t left, bool shell) {
+static inline character character_at(const char *bytes, const char *end, bool shell) {
   character c = {0, true, false};
   const char *from = bytes;
   mbstate_t state;
   memset(&state, 0, sizeof state);
   for (;;) {
     wchar_t wc;
-    size_t n = mbrtowc(&wc, from, left, &state);
+    size_t n = mbrtowc(&wc, from, static_cast<size_t>(end - from), &state);
     if (n == 0)
       break;
     if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2)) {
       c.printable = false;
       // A sequence cut off by the end takes in what is left, up to a NUL.
-      for (; n == static_cast<size_t>(-2) && left != 0 && *from != '\0'; --left)
+      while (n == static_cast<size_t>(-2) && from != end && *from != '\0')
         ++from;
       break;
     }
@@ -451,9 +450,8 @@ static inline character character_at(const char *bytes, size_t left, bool shell)
         c.shell_tail = true;
     }
     from += n;
-    left -= n;
-    if (!shell && !iswprint(static_cast<wint_t>(wc)))
-      c.printable = false;
+    if (!shell)
+      c.printable &= iswprint(static_cast<wint_t>(wc)) != 0;
     if (mbsinit(&state))
       break;
   }
@@ -530,7 +528,7 @@ static size_t render_characters(output &out, const plan &p, run_set run, const c
                    closing_at(p, arg, static_cast<size_t>(at - arg), size);
     if (closing)
       emit(out, '\\');
-    character c = character_at(at, static_cast<size_t>(end - at), shell);
+    character c = character_at(at, end, shell);
     if (shell && c.shell_tail)
       return 0;
     if (c.size > 1) {

@@ -160,8 +160,6 @@ constexpr run_table make_run_table() {
 
 constexpr run_table runs = make_run_table();
 
-constexpr run_bits all_bits = static_cast<run_bits>(~0u);
-
 constexpr int no_stop = 256;
 constexpr int several_stops = -1;
 
@@ -299,50 +297,6 @@ static inline size_t scan_run(char *to, const run_set &set, const char *bytes, s
   return n;
 }
 
-// The bits of table t that seen and the eight bytes at p all have.
-inline run_bits block_bits(const run_bits *t, const unsigned char *p, run_bits seen) {
-  return static_cast<run_bits>(seen & t[p[0]] & t[p[1]] & t[p[2]] & t[p[3]] & t[p[4]] & t[p[5]] &
-                               t[p[6]] & t[p[7]]);
-}
-
-// As scan_run, for a set of several stops, taking out of seen every bit of
-// the table that a byte of the stretch lacks. When the stretch ends before
-// the end of bytes, seen may also lose bits of the bytes from the stop to
-// the end of its block: never fewer bits than the stretch takes, at times
-// more. Beside the scan it costs next to nothing, the bits being those
-// that the scan tests.
-template <bool store>
-static inline size_t scan_run_noting(char *to, const run_set &set, const char *bytes, size_t size,
-                                     run_bits &seen) {
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
-  const run_bits *t = set.table;
-  run_bits bits = seen;
-  size_t n = 0;
-  for (; size - n >= 8; n += 8) {
-    bits = block_bits(t, p + n, bits);
-    if (!(bits & set.bit))
-      break;
-    if (store)
-      memcpy(to + n, p + n, 8);
-  }
-  if (n != size && size - n < 8 && size >= 8) {
-    bits = block_bits(t, p + size - 8, bits);
-    if (bits & set.bit) {
-      if (store)
-        memcpy(to + size - 8, p + size - 8, 8);
-      seen = bits;
-      return size;
-    }
-  }
-  for (; n < size && (t[p[n]] & set.bit); ++n) {
-    bits = static_cast<run_bits>(bits & t[p[n]]);
-    if (store)
-      to[n] = bytes[n];
-  }
-  seen = bits;
-  return n;
-}
-
 // Emits the stretch at the start of bytes that belongs to set, and returns
 // its length. With room in the buffer for all of bytes, the stretch is
 // stored as it is scanned.
@@ -357,20 +311,6 @@ static inline size_t emit_run(output &out, const run_set &set, const char *bytes
     return n;
   }
   size_t n = scan_run<false>(nullptr, set, bytes, size);
-  emit_bytes(out, bytes, n);
-  return n;
-}
-
-// As emit_run, for a set of several stops, noting in seen as
-// scan_run_noting does.
-static inline size_t emit_run_noting(output &out, const run_set &set, const char *bytes,
-                                     size_t size, run_bits &seen) {
-  if (out.length <= out.buffer_size && out.buffer_size - out.length >= size) {
-    size_t n = scan_run_noting<true>(out.buffer + out.length, set, bytes, size, seen);
-    out.length += n;
-    return n;
-  }
-  size_t n = scan_run_noting<false>(nullptr, set, bytes, size, seen);
   emit_bytes(out, bytes, n);
   return n;
 }
@@ -726,18 +666,6 @@ static size_t render_steps(output out, const plan p, run_set run, const char *ar
 // opening quote.
 constexpr size_t not_started = SIZE_MAX;
 
-// The end of an escaping style's first run, which may have taken in an at
-// sign: where the run stopped, in a single-byte locale that prints the at
-// sign; else before the first one, where the character path takes over.
-// Stores MB_CUR_MAX, which it asks.
-static size_t run_past_at_sign(const run_set &any_locale, const char *arg, size_t run,
-                               size_t &mb_cur_max) {
-  mb_cur_max = MB_CUR_MAX;
-  if (mb_cur_max == 1 && isprint('@'))
-    return run;
-  return scan_run<false>(nullptr, any_locale, arg, run);
-}
-
 using renderer = size_t (*)(char *, size_t, const char *, size_t, const quote_options *, size_t);
 
 template <size_t style>
@@ -756,18 +684,16 @@ static size_t render_quoted(char *buffer, size_t buffer_size, const char *arg, s
 // that the locale prints joins the runs of the escaping styles. In a
 // multibyte one the first run of a plain style may have crossed a
 // character that takes in the stop, so its steps start again from the
-// argument's first byte. mb_cur_max is 0 when the call has not asked for
-// it yet.
+// argument's first byte.
 template <size_t style>
 static inline size_t render_rest(output out, size_t opening_size, const mark &closing,
                                  const run_set &any_locale, const run_set &single_byte,
                                  const char *arg, size_t i, size_t size,
-                                 const quote_options *options, size_t mb_cur_max) {
+                                 const quote_options *options) {
   constexpr const style_facts &facts = styles[style];
   constexpr bool restarts = derived.of[style].restarts;
   if (i < size) {
-    if (mb_cur_max == 0)
-      mb_cur_max = MB_CUR_MAX;
+    size_t mb_cur_max = MB_CUR_MAX;
     bool single = mb_cur_max == 1 && (!facts.escapes || isprint('@'));
     if (single && restarts &&
         facts.action[runs.class_of[static_cast<unsigned char>(arg[i])]] == act_restart)
@@ -813,10 +739,8 @@ static inline size_t render_rest(output out, size_t opening_size, const mark &cl
 // that renders the byte it stopped at.
 //
 // A plain style's bytes render as themselves whatever the locale when no
-// byte stops its single-byte run, so its first run takes those. Here an
-// escaping style's first run takes the at sign too, and the locale is
-// asked about it only when the run has met one; the common case, which
-// stops at the at sign, leaves the question to render_rest.
+// byte stops its single-byte run, so its first run takes those; an escaping
+// style's first run those that render as themselves in every locale.
 template <size_t style>
 static size_t render_from(char *buffer, size_t buffer_size, const char *arg, size_t size,
                           const quote_options *options, size_t first_run) {
@@ -825,7 +749,7 @@ static size_t render_from(char *buffer, size_t buffer_size, const char *arg, siz
   if (first_run != not_started) {
     output out = {buffer, buffer_size, facts.opening.size + first_run};
     return render_rest<style>(out, facts.opening.size, facts.closing, derived_runs.any_locale,
-                              derived_runs.single_byte, arg, first_run, size, options, 0);
+                              derived_runs.single_byte, arg, first_run, size, options);
   }
   // Measured once, a terminated argument reads as one of exact length: the
   // steps look no further than its NUL either way.
@@ -845,20 +769,9 @@ static size_t render_from(char *buffer, size_t buffer_size, const char *arg, siz
   }
   output out = {buffer, buffer_size, 0};
   emit_mark(out, opening);
-  size_t mb_cur_max = 0;
-  size_t i;
-  if (!facts.escapes) {
-    i = emit_run(out, single_byte, arg, size);
-  } else {
-    run_bits seen = all_bits;
-    i = emit_run_noting(out, single_byte, arg, size, seen);
-    if (!(seen & any_locale.bit)) {
-      i = run_past_at_sign(any_locale, arg, i, mb_cur_max);
-      out.length = opening.size + i;
-    }
-  }
+  size_t i = emit_run(out, facts.escapes ? any_locale : single_byte, arg, size);
   return render_rest<style>(out, opening.size, closing, any_locale, single_byte, arg, i, size,
-                            options, mb_cur_max);
+                            options);
 }
 
 // The common case before anything that needs a frame of its own: an

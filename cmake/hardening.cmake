@@ -31,7 +31,7 @@ function(vorl_probe_compile_flag)
 endfunction()
 
 # vorl_probe_link_flag(FLAG...): adds the linker flags to every link where the
-# linker takes them without a warning (GNU ld only warns about a -z keyword
+# linker takes them without a warning (ld.bfd only warns about a -z keyword
 # it does not know).
 function(vorl_probe_link_flag)
   string(MAKE_C_IDENTIFIER "VORL_HAS_LINK${ARGN}" result)

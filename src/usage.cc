@@ -27,7 +27,7 @@ void show_usage(int status) {
   // TRANSLATORS: %s is the program name as invoked.  OPTION, COMMAND and ARG
   // may be translated, as long as the description below uses the same words.
   printf(translate("Usage: %s [OPTION] [COMMAND [ARG]...]\n"), invocation_name);
-  // TRANSLATORS: the two %d are the most and the least favourable vorlness, in
+  // TRANSLATORS: the two %d are the most and the least favorable vorlness, in
   // this order.  Keep "-n, --adjustment=N" as it is and the description in
   // its column.
   printf(translate("Run COMMAND with an adjusted vorlness, which affects process scheduling.\n"

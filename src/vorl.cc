@@ -128,6 +128,9 @@ int main(int argc, char **argv) {
 
   execvp(argv[index], argv + index);
   const int error_number = errno;
-  error(0, error_number, "%s", argv[index]);
+  // The name may hold any bytes, the terminal's control sequences among
+  // them: what the locale cannot print is shown as escapes, a backslash
+  // doubled, and a printable name reads as typed.
+  error(0, error_number, "%s", quote_with_style(style_escape, argv[index]));
   exit(error_number == ENOENT ? exit_enoent : exit_cannot_invoke);
 }

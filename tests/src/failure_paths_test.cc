@@ -79,7 +79,7 @@ std::string non_executable_file() {
 
 // Enough data-segment room for the command to start and report, and far
 // too little for the 512 KiB rendering of a 128 KiB operand of control
-// bytes (each shown as four).
+// bytes (each shown as four), be it an adjustment or a command's name.
 constexpr long data_limit = 320 * 1024;
 const std::string control_operand(128 * 1024 - 1, '\x01');
 
@@ -225,6 +225,14 @@ TEST(failure_paths, command) {
       {"memory exhausted",
        trigger::data_limit,
        {"-n", control_operand, "vorl"},
+       1,
+       "",
+       "vorl: memory exhausted\n"},
+      // The exec fails (the name is too long for a file name), and showing
+      // the name escaped needs the memory that is not there.
+      {"memory exhausted showing the name of a command that cannot be run",
+       trigger::data_limit,
+       {control_operand},
        1,
        "",
        "vorl: memory exhausted\n"},

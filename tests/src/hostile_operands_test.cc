@@ -1,14 +1,21 @@
 // Operands made to break a terminal or the program: control bytes, terminal
 // escape sequences, invalid and cut-off multibyte sequences, an operand of
-// 128 KiB, thousands of arguments. The command must end normally, show no
-// control character of an operand raw in its own diagnostics, and take time
-// in proportion to what it is given.
+// 128 KiB, thousands of arguments. The command must end normally, with one
+// diagnostic line that shows nothing of an operand raw that the locale cannot
+// print (neither an invalid adjustment nor the name of a command that cannot
+// be run), and take time in proportion to what it is given.
 
 #include "run_program.h"
 
 #include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,9 +35,18 @@ struct locale_case {
 
 const locale_case locales[] = {{"C", false}, {"C.UTF-8", true}, {"zh_TW.BIG5", false}};
 
+// musl has no double-byte locales: there every locale name but C and POSIX
+// selects UTF-8.
+bool in_utf8(const locale_case &locale) {
+  return locale.utf8 || (vorl_on_musl() && std::string(locale.name) != "C");
+}
+
+// LANGUAGE names a language that no catalog of the system's texts has, so
+// that those stay in English in every locale (the C library translates them
+// for zh_TW).
 run_request in_locale(const locale_case &locale, std::vector<std::string> args) {
   run_request request = vorl_request(std::move(args));
-  request.env = {std::string("LC_ALL=") + locale.name, "LOCPATH=" VORL_TEST_LOCPATH,
+  request.env = {std::string("LC_ALL=") + locale.name, "LANGUAGE=en", "LOCPATH=" VORL_TEST_LOCPATH,
                  "PATH=/usr/bin:/bin"};
   return request;
 }
@@ -71,14 +87,14 @@ std::string unsafe_for_terminal(const std::string &text, const locale_case &loca
   for (size_t i = 0; i < line.size();) {
     const size_t at = i;
     long c;
-    if (locale.utf8) {
+    if (in_utf8(locale)) {
       c = next_utf8(line, &i);
       if (c < 0)
         return "invalid UTF-8 at byte " + std::to_string(at);
     } else {
       c = static_cast<unsigned char>(line[i++]);
     }
-    if (c < 0x20 || c == 0x7F || (locale.utf8 && c >= 0x80 && c < 0xA0))
+    if (c < 0x20 || c == 0x7F || (in_utf8(locale) && c >= 0x80 && c < 0xA0))
       return "control character " + std::to_string(c) + " at byte " + std::to_string(at);
   }
   return "";
@@ -146,14 +162,163 @@ TEST(hostile_operands, thousands_of_arguments) {
   EXPECT_EQ(result.err, "vorl: invalid adjustment `\\033[31mred\\033[0m'\n");
 }
 
-// The name of a command that cannot be run is shown as typed, by design: it
-// is the name the user gave, in the form "name: system error".
-TEST(hostile_operands, command_name_of_an_exec_failure_is_shown_as_typed) {
-  const run_result result = run_program(in_locale(locales[0], {hostile[0]}));
-  ASSERT_TRUE(result.exited) << describe(result);
-  EXPECT_EQ(result.status, 127);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "vorl: " + hostile[0] + ": No such file or directory\n");
+// The request that runs vorl with the name of a command in the locale.
+// glibc's execvp copies at most 256 bytes of a longer name without a slash
+// into the path that it tries, with no terminator after them, so the kernel
+// reads on into stack that was never written (and refuses the name as too
+// long). Valgrind reports that read, which is the C library's: with element
+// 0 a path, the memcheck run leaves such a name's run to itself.
+run_request exec_request(const locale_case &locale, const std::string &name) {
+  run_request request = in_locale(locale, {name});
+  if (name.size() > 255 && name.find('/') == std::string::npos)
+    request.argv[0] = vorl;
+  return request;
+}
+
+// Every hostile operand above, and one of the longest size made of them, as
+// the name of a command that cannot be run: one diagnostic line, safe on a
+// terminal, and the status that the exec's error gives (a name longer than a
+// file name can be fails with ENAMETOOLONG).
+TEST(hostile_operands, exec_failure_of_any_name_gives_one_safe_line) {
+  std::vector<std::string> names = hostile;
+  names.push_back(long_operand(longest_argument));
+  for (const locale_case &locale : locales) {
+    for (size_t k = 0; k < names.size(); ++k) {
+      SCOPED_TRACE(std::string(locale.name) + ", name " + std::to_string(k));
+      const run_request request = exec_request(locale, names[k]);
+      const run_result result = run_program(request);
+      ASSERT_TRUE(result.exited) << describe(result).substr(0, 2000);
+      EXPECT_EQ(result.status, names[k].size() == longest_argument ? 126 : 127);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err.rfind(request.argv[0] + ": ", 0), 0u) << result.err.substr(0, 200);
+      EXPECT_EQ(unsafe_for_terminal(result.err, locale), "");
+    }
+  }
+}
+
+// A name of the longest size, start and then ASCII control sequences, a
+// backslash and letters, and how it is shown, which after a printable start
+// is the same in every locale.
+struct long_name {
+  std::string name, shown;
+};
+
+long_name longest_ascii_name(const std::string &start) {
+  const std::pair<std::string, std::string> pieces[] = {
+      {"\x1b]0;title\x07", "\\033]0;title\\a"},
+      {"\n", "\\n"},
+      {"\r", "\\r"},
+      {"\x7f", "\\177"},
+      {"\\", "\\\\"},
+      {"x", "x"},
+  };
+  long_name result = {start, start};
+  for (size_t k = 0; result.name.size() + pieces[k].first.size() <= longest_argument;
+       k = (k + 1) % std::size(pieces)) {
+    result.name += pieces[k].first;
+    result.shown += pieces[k].second;
+  }
+  const size_t rest = longest_argument - result.name.size();
+  result.name.append(rest, 'x');
+  result.shown.append(rest, 'x');
+  return result;
+}
+
+// Where text first differs from expected, or nothing when they are equal:
+// a line of 128 KiB is too long to print whole.
+std::string first_difference(const std::string &text, const std::string &expected) {
+  if (text == expected)
+    return "";
+  const size_t at =
+      std::mismatch(text.begin(), text.end(), expected.begin(), expected.end()).first -
+      text.begin();
+  return "at byte " + std::to_string(at) + " of " + std::to_string(text.size()) + ": \"" +
+         text.substr(at, 40) + "\", expected \"" + expected.substr(at, 40) + "\"";
+}
+
+// How the diagnostic of a failed exec shows the command's name: what the
+// locale prints as it is, a backslash doubled, every other byte as an
+// escape, and no quotation marks, so that a printable name reads as typed.
+struct exec_case {
+  std::string what;
+  locale_case locale;
+  std::string name;
+  std::string shown;
+  std::optional<std::string> shown_on_musl = {}; // where musl's differs (see in_utf8)
+  int status = 127;
+  std::string error_text = "No such file or directory";
+};
+
+TEST(hostile_operands, command_name_of_an_exec_failure_is_shown_escaped) {
+  const locale_case &c = locales[0], &utf8 = locales[1], &big5 = locales[2];
+  namespace fs = std::filesystem;
+  const fs::path scratch = fs::path(VORL_TEST_BINARY_DIR) / "hostile_operands";
+  fs::create_directories(scratch);
+  const std::string not_executable = (scratch / "run\x1b]0;t\x07-me").string();
+  const int fd = open(not_executable.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  chmod(not_executable.c_str(), 0644);
+  const long_name longest = longest_ascii_name("");
+  const long_name longest_path = longest_ascii_name("/");
+  const std::string too_long = vorl_on_musl() ? "Filename too long" : "File name too long";
+
+  const exec_case cases[] = {
+      {"a printable name", c, "no-such-command", "no-such-command"},
+      {"a printable name", utf8, "caf\xc3\xa9-no-such", "caf\xc3\xa9-no-such"},
+      {"the empty name", c, "", ""},
+      {"colours", c, "\x1b[31mred\x1b[0m", "\\033[31mred\\033[0m"},
+      {"a terminal title", utf8, "\x1b]0;title\x07", "\\033]0;title\\a"},
+      {"a newline that forges a line", c, "a\nvorl: fake", "a\\nvorl: fake"},
+      {"a carriage return that overwrites", utf8, "x\rvorl: ok", "x\\rvorl: ok"},
+      {"DEL and other C0 controls", c, "a\x7f\x01\x1f\t\b", "a\\177\\001\\037\\t\\b"},
+      {"a backslash, doubled", c, "a\\b", "a\\\\b"},
+      {"a backslash, doubled", utf8, "a\\b", "a\\\\b"},
+      {"CSI as U+009B", utf8,
+       "\xc2\x9b"
+       "31m",
+       "\\302\\233"
+       "31m"},
+      {"CSI as a C1 byte", c,
+       "\x9b"
+       "31m",
+       "\\233"
+       "31m"},
+      {"invalid UTF-8", utf8, "\xff\xfe\xc3(", "\\377\\376\\303("},
+      {"UTF-8 cut off after a lead byte", utf8, "x\xc3", "x\\303"},
+      {"UTF-8 cut off within three bytes", utf8, "x\xe2\x80", "x\\342\\200"},
+      // A BIG5 character whose second byte is a backslash stays whole.
+      {"a BIG5 character ending in a backslash", big5, "\xb3\x5c", "\xb3\x5c", "\\263\\\\"},
+      {"the same bytes as single bytes", c, "\xb3\x5c", "\\263\\\\"},
+      {"a BIG5 character before ESC", big5, "\xb3\x5c\x1b[0m", "\xb3\x5c\\033[0m",
+       "\\263\\\\\\033[0m"},
+      {"a BIG5 lead byte before ESC", big5, "\xa5\x1b", "\\245\\033"},
+      {"a backslash, doubled", big5, "a\\b", "a\\\\b"},
+      {"a file that may not be run",
+       c,
+       not_executable,
+       (scratch / "run\\033]0;t\\a-me").string(),
+       {},
+       126,
+       "Permission denied"},
+      {"a name of 128 KiB", c, longest.name, longest.shown, {}, 126, too_long},
+      {"a name of 128 KiB", utf8, longest.name, longest.shown, {}, 126, too_long},
+      {"a name of 128 KiB", big5, longest.name, longest.shown, {}, 126, too_long},
+      {"a path of 128 KiB", c, longest_path.name, longest_path.shown, {}, 126, too_long},
+  };
+  for (const exec_case &row : cases) {
+    SCOPED_TRACE(row.what + ", " + row.locale.name);
+    const run_request request = exec_request(row.locale, row.name);
+    const run_result result = run_program(request);
+    ASSERT_TRUE(result.exited) << describe(result).substr(0, 2000);
+    EXPECT_EQ(result.status, row.status);
+    EXPECT_EQ(result.out, "");
+    const std::string shown = vorl_on_musl() && row.shown_on_musl ? *row.shown_on_musl : row.shown;
+    EXPECT_EQ(
+        first_difference(result.err, request.argv[0] + ": " + shown + ": " + row.error_text + "\n"),
+        "");
+    EXPECT_EQ(unsafe_for_terminal(result.err, row.locale), "");
+  }
 }
 
 // The processor time of the child that request runs, in seconds: the least

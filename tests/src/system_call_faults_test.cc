@@ -230,6 +230,19 @@ std::string own_vorlness_line() {
 
 const std::vector<std::string> c_env = {"LC_ALL=C", "PATH=/usr/bin"};
 
+// A command name (too long for a file name) whose escaped form, four bytes
+// for each ESC, is too large for the heap that start-up left: showing it
+// asks the system for memory after the exec has failed.
+constexpr int heap_rendered_escapes = 40000;
+const std::string heap_rendered_name = std::string(heap_rendered_escapes, '\x1b') + "x";
+
+std::string heap_rendered_name_shown() {
+  std::string shown;
+  for (int i = 0; i < heap_rendered_escapes; ++i)
+    shown += "\\033";
+  return shown + "x";
+}
+
 TEST(system_call_faults, each_call_fails_in_turn) {
   if (built_with_asan)
     GTEST_SKIP() << "AddressSanitizer's runtime makes calls of its own in main (it maps its "
@@ -256,6 +269,10 @@ TEST(system_call_faults, each_call_fails_in_turn) {
        {"-n", "f\xc3\xbcnf", "true"},
        {"LC_ALL=en_US.UTF-8", "LANGUAGE=de", "LOCPATH=" VORL_TEST_LOCPATH, "PATH=/usr/bin"}},
       {"an exec that fails", VORL_BINARY, {"no-such-command"}, {"LC_ALL=C", "PATH=/usr/bin:/bin"}},
+      {"an exec that fails, the name shown escaped in new memory",
+       VORL_BINARY,
+       {heap_rendered_name},
+       {"LC_ALL=C", "PATH=/usr/bin:/bin"}},
   };
   // What the runs without faults must show for the rest to mean anything.
   const struct {
@@ -271,6 +288,8 @@ TEST(system_call_faults, each_call_fails_in_turn) {
                                              "\xe2\x80\x9e"
                                              "f\xc3\xbcnf\xe2\x80\x9c\n"},
       {127, "", std::string(VORL_BINARY) + ": no-such-command: No such file or directory\n"},
+      {126, "",
+       std::string(VORL_BINARY) + ": " + heap_rendered_name_shown() + ": File name too long\n"},
   };
   int runs = 0, skips = 0;
   for (size_t n = 0; n < std::size(scenarios); ++n) {

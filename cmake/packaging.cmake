@@ -75,6 +75,18 @@ vorl_wrap_text(CPACK_PACKAGE_DESCRIPTION 72
   "It comes with its manual page, completions for bash, zsh and fish, and"
   "messages in ${VORL_LANGUAGE_LIST}.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Where the packages put the catalogs. The packaged vorl looks for them there
+# only when the build was configured with the packages' prefix (as the
+# presets are); cpack refuses other builds (package_config.cmake.in), and the
+# packages test skips, saying why.
+set(VORL_PACKAGE_LOCALEDIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_LOCALEDIR})
+set(VORL_NOT_PACKAGEABLE "")
+if(NOT VORL_LOCALEDIR STREQUAL VORL_PACKAGE_LOCALEDIR)
+  set(VORL_NOT_PACKAGEABLE "No packages from this build: its vorl looks for the catalogs in \
+${VORL_LOCALEDIR}, the packages put them in ${VORL_PACKAGE_LOCALEDIR} \
+(configure with -DCMAKE_INSTALL_PREFIX=${CPACK_PACKAGING_INSTALL_PREFIX})")
+  message(STATUS ${VORL_NOT_PACKAGEABLE})
+endif()
 set(CPACK_STRIP_FILES ON)
 # Time stamps, modes and the build host of the packages (see
 # package_config.cmake.in).
@@ -124,15 +136,15 @@ set(CPACK_RPM_DEFAULT_DIR_PERMISSIONS
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 # The directories of the manuals and of the catalogs, in every language,
 # belong to the system, as the other standard ones.
-set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1 ${VORL_LOCALEDIR})
-# The catalogs are installed to an absolute directory, which CPack would
-# list as configuration files; each is listed as its language's instead.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+  /usr/share/man /usr/share/man/man1 ${VORL_PACKAGE_LOCALEDIR})
+# Each catalog is marked as its language's.
 set(CPACK_RPM_USER_FILELIST)
 foreach(lang IN LISTS VORL_LINGUAS)
   list(APPEND CPACK_RPM_USER_FILELIST
-    "%lang(${lang}) ${VORL_LOCALEDIR}/${lang}/LC_MESSAGES/${VORL_TEXT_DOMAIN}.mo")
+    "%lang(${lang}) ${VORL_PACKAGE_LOCALEDIR}/${lang}/LC_MESSAGES/${VORL_TEXT_DOMAIN}.mo")
   list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
-    ${VORL_LOCALEDIR}/${lang} ${VORL_LOCALEDIR}/${lang}/LC_MESSAGES
+    ${VORL_PACKAGE_LOCALEDIR}/${lang} ${VORL_PACKAGE_LOCALEDIR}/${lang}/LC_MESSAGES
     /usr/share/man/${lang} /usr/share/man/${lang}/man1)
 endforeach()
 # The RPM's changelog is the Debian changelog's newest entry.

@@ -76,7 +76,7 @@ while IFS= read -r line; do
   ((${#line} <= 80)) || { echo "FAIL Description: line longer than 80: $line"; failed=1; }
 done <<<"$description"
 
-want=$(installed_files "$linguas" "$manual_config" | LC_ALL=C sort)
+want=$(installed_files "$linguas" "$manual_config" | sed 's| | usr/|' | LC_ALL=C sort)
 
 # Files and modes, as octal permissions and paths without the leading "./"
 # or "/"; directories apart, each of which must be root's and 0755.

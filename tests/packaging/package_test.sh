@@ -143,7 +143,7 @@ rpm_arch=$(rpm -qp --queryformat '%{ARCH}' "$rpm")
   fail ".rpm architecture: \"$rpm_arch\", expected \"$rpm_architecture\""
 
 # The packaged vorl looks for its catalogs where both packages put them.
-if tr '\0' '\n' <"$work/deb/usr/bin/vorl" | grep -qxF /usr/share/locale; then
+if tr '\0' '\n' <"$work/deb/usr/bin/vorl" | grep -xF /usr/share/locale >/dev/null; then
   echo "ok vorl looks for its catalogs in /usr/share/locale"
 else
   fail "the packaged vorl does not look for its catalogs in /usr/share/locale"

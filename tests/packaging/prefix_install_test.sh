@@ -72,7 +72,7 @@ ok() { echo "ok $*"; }
 
 # Nothing outside the prefix: the install wrote only there, and the user's
 # home holds nothing but the build tree and the prefix.
-outside=$(grep -v "^$prefix/" "$tree/install_manifest.txt" || true)
+outside=$(awk -v prefix="$prefix/" 'index($0, prefix) != 1' "$tree/install_manifest.txt")
 [[ -z $outside ]] && ok "the install wrote under $prefix alone" ||
   fail "the install wrote outside $prefix:"$'\n'"$outside"
 in_home=$(cd "$home" && find . -mindepth 1 -maxdepth 1 -printf '%P\n' | LC_ALL=C sort | paste -sd' ')
@@ -112,7 +112,7 @@ grep -qxF -- "-- $reason" "$work/configure.log" && ok "the configure says it mak
   fail "the configure does not say \"$reason\""
 if (cd "$tree" && user "$cpack" -G DEB) >"$work/cpack.log" 2>&1; then
   fail "cpack made a package of the build"
-elif tr -s ' \n' '  ' <"$work/cpack.log" | grep -qF -- "$reason"; then
+elif grep -qF -- "$reason" <<<"$(tr -s ' \n' '  ' <"$work/cpack.log")"; then
   ok "cpack refuses, saying why"
 else
   fail "cpack failed without saying why:"$'\n'"$(cat "$work/cpack.log")"

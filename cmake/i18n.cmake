@@ -1,10 +1,10 @@
 # Message catalogs of the domain "galdrun". Every po/<lang>.po named in
 # po/LINGUAS is checked and compiled at build time into
-# <build>/locale/<lang>/LC_MESSAGES/galdrun.mo, and installed under
-# VORL_LOCALEDIR, the directory the binary binds, so that an installed vorl
-# finds its own catalogs. The template and the catalogs in po/ are brought up
-# to date from the sources by the targets update-pot and update-po, which
-# are not part of the normal build.
+# <build>/locale/<lang>/LC_MESSAGES/galdrun.mo, and installed under the
+# prefix in GNUInstallDirs' LOCALEDIR, which is where the binary looks for
+# them (VORL_LOCALEDIR) unless told otherwise. The template and the catalogs
+# in po/ are brought up to date from the sources by the targets update-pot
+# and update-po, which are not part of the normal build.
 
 find_program(VORL_MSGFMT msgfmt REQUIRED)
 find_program(VORL_XGETTEXT xgettext)
@@ -52,9 +52,9 @@ foreach(lang IN LISTS VORL_LINGUAS)
     COMMENT "Compiling the ${lang} message catalog"
     VERBATIM)
   list(APPEND catalogs ${mo_dir}/${VORL_TEXT_DOMAIN}.mo)
-  # DESTINATION is absolute: the catalogs go where the binary looks,
-  # whatever the install prefix, and DESTDIR still applies.
-  install(FILES ${mo_dir}/${VORL_TEXT_DOMAIN}.mo DESTINATION ${VORL_LOCALEDIR}/${lang}/LC_MESSAGES)
+  # Relative, as every destination: cmake --install --prefix moves them too.
+  install(FILES ${mo_dir}/${VORL_TEXT_DOMAIN}.mo
+    DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${lang}/LC_MESSAGES)
 endforeach()
 add_custom_target(vorl_catalogs ALL DEPENDS ${catalogs})
 

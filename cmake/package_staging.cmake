@@ -2,7 +2,41 @@
 # what is packaged depends neither on the umask of the build nor on when its
 # files were made or checked out: directories and executables become 0755,
 # every other file 0644, and every time stamp is SOURCE_DATE_EPOCH (see
-# package_config.cmake.in).
+# package_config.cmake.in). The RPM's tree loses the files that only the
+# Debian package ships, and the RPM owns only its own directories (both
+# listed in packaging.cmake).
+if(CPACK_GENERATOR STREQUAL "RPM")
+  set(prefix "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+  foreach(file IN LISTS CPACK_VORL_DEBIAN_ONLY_FILES)
+    if(NOT EXISTS "${prefix}/${file}")
+      message(FATAL_ERROR "the install holds no ${file}, which only the Debian package ships")
+    endif()
+    file(REMOVE "${prefix}/${file}")
+    # The directories that held nothing else go too.
+    set(directory "${file}")
+    while(directory MATCHES "/")
+      get_filename_component(directory "${directory}" DIRECTORY)
+      file(GLOB left "${prefix}/${directory}/*")
+      if(left)
+        break()
+      endif()
+      file(REMOVE_RECURSE "${prefix}/${directory}")
+    endwhile()
+  endforeach()
+
+  set(own)
+  foreach(directory IN LISTS CPACK_VORL_RPM_OWN_DIRECTORIES)
+    list(APPEND own "${CPACK_PACKAGING_INSTALL_PREFIX}/${directory}")
+  endforeach()
+  file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${CPACK_TEMPORARY_DIRECTORY}"
+    "${CPACK_TEMPORARY_DIRECTORY}/*")
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY "${CPACK_TEMPORARY_DIRECTORY}/${entry}" AND NOT "/${entry}" IN_LIST own)
+      list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION "/${entry}")
+    endif()
+  endforeach()
+endif()
+
 execute_process(COMMAND chmod -R u=rwX,go=rX "${CPACK_TEMPORARY_DIRECTORY}"
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

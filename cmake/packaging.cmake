@@ -75,6 +75,18 @@ vorl_wrap_text(CPACK_PACKAGE_DESCRIPTION 72
   "It comes with its manual page, completions for bash, zsh and fish, and"
   "messages in ${VORL_LANGUAGE_LIST}.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Where the packages put the catalogs. The packaged vorl looks for them there
+# only when the build was configured with the packages' prefix (as the
+# presets are); cpack refuses other builds (package_config.cmake.in), and the
+# packages test skips, saying why.
+set(VORL_PACKAGE_LOCALEDIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_LOCALEDIR})
+set(VORL_NOT_PACKAGEABLE "")
+if(NOT VORL_LOCALEDIR STREQUAL VORL_PACKAGE_LOCALEDIR)
+  set(VORL_NOT_PACKAGEABLE "No packages from this build: its vorl looks for the catalogs in \
+${VORL_LOCALEDIR}, the packages put them in ${VORL_PACKAGE_LOCALEDIR} \
+(configure with -DCMAKE_INSTALL_PREFIX=${CPACK_PACKAGING_INSTALL_PREFIX})")
+  message(STATUS ${VORL_NOT_PACKAGEABLE})
+endif()
 set(CPACK_STRIP_FILES ON)
 # Time stamps, modes and the build host of the packages (see
 # package_config.cmake.in).
@@ -89,6 +101,7 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE ${VORL_PACKAGE_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VORL_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # A cross build's package is for the target's architecture, named by the
 # toolchain file. dpkg-shlibdeps reads the target's C library only where it
@@ -115,25 +128,28 @@ set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE ${VORL_PACKAGE_RELEASE})
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP Applications/System)
-set(CPACK_RPM_PACKAGE_URL "https://zel-galdrun.org/")
+set(CPACK_RPM_PACKAGE_URL ${PROJECT_HOMEPAGE_URL})
 set(CPACK_PACKAGE_RELOCATABLE OFF)
 set(CPACK_RPM_DEFAULT_USER root)
 set(CPACK_RPM_DEFAULT_GROUP root)
 set(CPACK_RPM_DEFAULT_DIR_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-# The directories of the manuals and of the catalogs, in every language,
-# belong to the system, as the other standard ones.
-set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1 ${VORL_LOCALEDIR})
-# The catalogs are installed to an absolute directory, which CPack would
-# list as configuration files; each is listed as its language's instead.
+# Both packages are made of the same install, and differ only in this: the
+# files that only the Debian package ships (Debian's changelog, lintian's
+# overrides), relative to the prefix, which the RPM leaves out; and the RPM
+# owns only its own directories, relative to the prefix, the others being
+# the filesystem package's, the shells' and bash-completion's. The staging
+# script (package_staging.cmake) applies both to the RPM's tree.
+set(CPACK_VORL_DEBIAN_ONLY_FILES
+  ${CMAKE_INSTALL_DOCDIR}/changelog.Debian.gz
+  ${CMAKE_INSTALL_DATADIR}/lintian/overrides/vorl)
+set(CPACK_VORL_RPM_OWN_DIRECTORIES ${CMAKE_INSTALL_DOCDIR})
+# Each catalog is marked as its language's.
 set(CPACK_RPM_USER_FILELIST)
 foreach(lang IN LISTS VORL_LINGUAS)
   list(APPEND CPACK_RPM_USER_FILELIST
-    "%lang(${lang}) ${VORL_LOCALEDIR}/${lang}/LC_MESSAGES/${VORL_TEXT_DOMAIN}.mo")
-  list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
-    ${VORL_LOCALEDIR}/${lang} ${VORL_LOCALEDIR}/${lang}/LC_MESSAGES
-    /usr/share/man/${lang} /usr/share/man/${lang}/man1)
+    "%lang(${lang}) ${VORL_PACKAGE_LOCALEDIR}/${lang}/LC_MESSAGES/${VORL_TEXT_DOMAIN}.mo")
 endforeach()
 # The RPM's changelog is the Debian changelog's newest entry.
 include(${PROJECT_SOURCE_DIR}/cmake/rpm_changelog.cmake)

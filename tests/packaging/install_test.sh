@@ -3,7 +3,8 @@
 # one catalog per language of po/LINGUAS, one translated manual page per
 # language of po/man/po4a.cfg (which man finds in that language), the three
 # shell completions, the copyright, the Debian changelog and lintian
-# overrides, each with its mode.
+# overrides, each with its mode, and all of them under the prefix given to
+# the install, which is not the one the build was configured with.
 #
 # Usage: install_test.sh CMAKE BUILD_DIR STAGING_DIR LINGUAS MANUAL_CONFIG
 set -euo pipefail
@@ -12,12 +13,13 @@ cmake=$1 build=$2 staging=$3 linguas=$4 manual_config=$5
 rm -rf "$staging"
 # Under the strictest umask, the files' modes are still the ones below (the
 # directories' follow the umask, as with install -d; the packages set theirs).
-(umask 077 && DESTDIR=$staging "$cmake" --install "$build" --prefix /usr >/dev/null)
+prefix=opt/vorl-staged
+(umask 077 && DESTDIR=$staging "$cmake" --install "$build" --prefix "/$prefix" >/dev/null)
 
 source "$(dirname "${BASH_SOURCE[0]}")/installed_files.sh"
 manual_langs=$(sed -n 's/^\[po4a_langs\]//p' "$manual_config")
 got=$(cd "$staging" && find . -mindepth 1 ! -type d -printf '%m %P\n' | LC_ALL=C sort)
-want=$(installed_files "$linguas" "$manual_config" | LC_ALL=C sort)
+want=$(installed_files "$linguas" "$manual_config" | sed "s| | $prefix/|" | LC_ALL=C sort)
 if [[ $got != "$want" ]]; then
   echo "staged install differs (- expected, + found):"
   diff <(echo "$want") <(echo "$got") || true
@@ -27,11 +29,11 @@ fi
 # The staged catalogs are the ones built and checked in the build tree.
 for lang in $(sed 's/#.*//' "$linguas"); do
   cmp "$build/locale/$lang/LC_MESSAGES/galdrun.mo" \
-    "$staging/usr/share/locale/$lang/LC_MESSAGES/galdrun.mo"
+    "$staging/$prefix/share/locale/$lang/LC_MESSAGES/galdrun.mo"
 done
-gzip -t "$staging/usr/share/man/man1/vorl.1.gz"
+gzip -t "$staging/$prefix/share/man/man1/vorl.1.gz"
 for lang in $manual_langs; do
-  cmp "$build/man/$lang/vorl.1.gz" "$staging/usr/share/man/$lang/man1/vorl.1.gz"
+  cmp "$build/man/$lang/vorl.1.gz" "$staging/$prefix/share/man/$lang/man1/vorl.1.gz"
 done
 
 # man finds each translated page for a user of its language, in a locale
@@ -47,8 +49,8 @@ for lang in $manual_langs; do
   [[ -n $locale ]] || { echo "no locale source for $lang"; exit 1; }
   localedef -i "$locale" -f UTF-8 "$locales/$locale.UTF-8"
   found=$(env -i PATH=/usr/bin:/bin LOCPATH="$locales" LANG="$locale.UTF-8" \
-    MANPATH="$staging/usr/share/man" man -w vorl)
-  if [[ $found != "$staging/usr/share/man/$lang/man1/vorl.1.gz" ]]; then
+    MANPATH="$staging/$prefix/share/man" man -w vorl)
+  if [[ $found != "$staging/$prefix/share/man/$lang/man1/vorl.1.gz" ]]; then
     echo "man in $locale.UTF-8 finds $found"; exit 1
   fi
 done

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # The packages, made by CPack into the build tree (never installed by this
-# test): the .deb's control fields, its files and modes against the staged
-# install, and the .rpm holding the same files with the same modes and
-# depending on the C library alone. With --lint, also what a distribution
-# checks of an optimised build: lintian, rpmlint and hardening-check.
+# test) from one install: the .deb's control fields and the .rpm's URL; the
+# files of each with their modes and owners, the .deb's those of the install
+# and the .rpm's the same but for the files that only the Debian package
+# ships, byte for byte the .deb's; the directories each holds, the .rpm
+# owning only its own; the catalogs' directory that the packaged vorl looks
+# in; and what each depends on, in the build that ships the C library alone.
+# With --lint, also what a distribution checks of an optimised build:
+# lintian, rpmlint and hardening-check.
 #
 # Usage: package_test.sh CPACK CPACK_CONFIG WORK_DIR LINGUAS MANUAL_CONFIG DEB_ARCH RPM_ARCH
 #          [--lint PACKAGING_DIR [HARDENING_CHECK_OPTION...]]
@@ -61,6 +65,10 @@ else
   expect_field Depends '(^|, )libc6( \(>= [0-9.]+\))?(,|$)'
 fi
 expect_field Description '^Run a command at an adjusted vorlness'$'\n'' .+'
+expect_field Homepage '^https://zel-galdrun\.org/$'
+url=$(rpm -qp --queryformat '%{URL}' "$rpm")
+[[ $url == "$(field Homepage)" ]] && echo "ok .rpm URL: $url" ||
+  fail ".rpm URL \"$url\" is not the .deb's Homepage"
 
 # The description names every language of the catalogs, in lines that fit
 # a terminal.
@@ -76,43 +84,73 @@ while IFS= read -r line; do
   ((${#line} <= 80)) || { echo "FAIL Description: line longer than 80: $line"; failed=1; }
 done <<<"$description"
 
-want=$(installed_files "$linguas" "$manual_config" | LC_ALL=C sort)
+# What each package must hold, as octal permissions and paths under /usr
+# without the leading "/".
+under_usr() { sed 's| | usr/|' | LC_ALL=C sort; }
+want_deb=$(installed_files "$linguas" "$manual_config" | under_usr)
+debian_only=$(debian_only_files | under_usr)
+want_rpm=$(grep -vxF "$debian_only" <<<"$want_deb")
 
-# Files and modes, as octal permissions and paths without the leading "./"
-# or "/"; directories apart, each of which must be root's and 0755.
-deb_list=$(dpkg-deb --contents "$deb" | LC_ALL=C sort -k6)
-rpm_list=$(rpm -qp --qf '[%{FILEMODES:octal} %{FILEUSERNAME}/%{FILEGROUPNAME} %{FILENAMES}\n]' "$rpm" |
-  LC_ALL=C sort -k3)
+# The .deb holds every directory above its files, each root's and 0755 (dpkg
+# counts the packages that share one).
 perm() { # the octal permissions of an ls-style mode string
   awk '{ m = 0; for (i = 2; i <= 10; ++i) m = m * 2 + (substr($1, i, 1) != "-"); printf "%o\n", m }' <<<"$1"
 }
-deb_files=$(while read -r mode owner _ _ _ path; do
-  [[ $mode == d* ]] && { [[ $mode == drwxr-xr-x && $owner == root/root ]] ||
-    echo "bad directory: $mode $owner $path"; continue; }
-  [[ $owner == root/root ]] || echo "not root's: $path"
-  echo "$(perm "$mode") ${path#./}"
-done <<<"$deb_list" | LC_ALL=C sort)
-rpm_files=$(while read -r mode owner path; do
-  [[ $mode == 40* ]] && { [[ $mode == 40755 && $owner == root/root ]] ||
-    echo "bad directory: $mode $owner $path"; continue; }
-  [[ $owner == root/root ]] || echo "not root's: $path"
-  echo "${mode: -3} ${path#/}"
-done <<<"$rpm_list" | LC_ALL=C sort)
-expect_same ".deb files and modes" "$want" "$deb_files"
-expect_same ".rpm files and modes" "$want" "$rpm_files"
+deb_files= deb_dirs=
+while read -r mode owner _ _ _ path; do
+  path=${path#./}
+  [[ -n $path ]] || continue
+  [[ $owner == root/root ]] || fail ".deb: not root's: $owner $path"
+  if [[ $mode == d* ]]; then
+    [[ $mode == drwxr-xr-x ]] || fail ".deb: directory $path is $mode"
+    deb_dirs+=${path%/}$'\n'
+  else
+    deb_files+="$(perm "$mode") $path"$'\n'
+  fi
+done < <(dpkg-deb --contents "$deb")
+expect_same ".deb files and modes" "$want_deb" "$(LC_ALL=C sort <<<"${deb_files%$'\n'}")"
+want_deb_dirs=$(sed 's|^[0-9]* ||' <<<"$want_deb" |
+  while read -r path; do
+    while [[ $path == */* ]]; do path=${path%/*}; echo "$path"; done
+  done | LC_ALL=C sort -u)
+expect_same ".deb directories" "$want_deb_dirs" "$(LC_ALL=C sort <<<"${deb_dirs%$'\n'}")"
 
-# The RPM owns none of the system's directories for manuals and catalogs in
-# each language, marks no file as configuration (nor, by the list above,
-# carries build-id links), and in the build that ships needs the C library
-# alone, as the .deb does.
-system_dirs=$(awk '$1 ~ /^40/ && $3 ~ /^\/usr\/share\/(man|locale)(\/|$)/ { print $3 }' <<<"$rpm_list")
-[[ -z $system_dirs ]] && echo "ok .rpm owns no directory of the manuals or catalogs" ||
-  fail ".rpm owns the system's directories: $system_dirs"
+# The .rpm owns no directory that the filesystem package, the shells or
+# bash-completion own, nor those of the manuals and catalogs in each
+# language: only its own, /usr/share/doc/vorl. Its files are root's, none a
+# configuration file, and each has the digest of the .deb's (rpm -qlp --dump:
+# path size time digest mode owner group ...).
+mkdir "$work/deb"
+dpkg-deb --extract "$deb" "$work/deb"
+rpm_files= rpm_dirs=
+while read -r path _ _ digest mode owner group config _; do
+  path=${path#/}
+  [[ $owner/$group == root/root ]] || fail ".rpm: not root's: $owner/$group $path"
+  [[ $config == 0 ]] || fail ".rpm: $path is a configuration file"
+  if [[ $mode == 040* ]]; then
+    [[ $mode == 040755 ]] || fail ".rpm: directory $path is $mode"
+    rpm_dirs+=$path$'\n'
+  else
+    rpm_files+="${mode: -3} $path"$'\n'
+    [[ $(sha256sum <"$work/deb/$path" 2>/dev/null) == "$digest  -" ]] ||
+      fail ".rpm: $path is not the .deb's"
+  fi
+done < <(rpm -qlp --dump "$rpm")
+expect_same ".rpm files and modes" "$want_rpm" "$(LC_ALL=C sort <<<"${rpm_files%$'\n'}")"
+expect_same ".rpm directories" "usr/share/doc/vorl" "${rpm_dirs%$'\n'}"
 rpm_arch=$(rpm -qp --queryformat '%{ARCH}' "$rpm")
 [[ $rpm_arch == "$rpm_architecture" ]] && echo "ok .rpm architecture: $rpm_arch" ||
   fail ".rpm architecture: \"$rpm_arch\", expected \"$rpm_architecture\""
-config_files=$(rpm -qp --configfiles "$rpm")
-[[ -z $config_files ]] && echo "ok no configuration files" || fail "configuration files: $config_files"
+
+# The packaged vorl looks for its catalogs where both packages put them.
+if tr '\0' '\n' <"$work/deb/usr/bin/vorl" | grep -xF /usr/share/locale >/dev/null; then
+  echo "ok vorl looks for its catalogs in /usr/share/locale"
+else
+  fail "the packaged vorl does not look for its catalogs in /usr/share/locale"
+fi
+
+# In the build that ships, the .rpm needs the C library alone, as the .deb
+# does.
 if ((lint)); then
   requires=$(rpm -qp --requires "$rpm" | grep -v '^rpmlib(' || true)
   unexpected=$(grep -Ev '^(libc\.so\.6(\((GLIBC_[0-9.]+)?\))?(\(64bit\))?|rtld\(GNU_HASH\))$' <<<"$requires" || true)
@@ -131,8 +169,6 @@ if ((lint)); then
     fail "rpmlint:"$'\n'"$rpmlint_log"
   fi
 
-  mkdir "$work/deb"
-  dpkg-deb --extract "$deb" "$work/deb"
   # A check that finds no candidate code says "unknown", which is no failure.
   if report=$(hardening-check "${hardening_options[@]}" "$work/deb/usr/bin/vorl" 2>&1); then
     echo "ok hardening-check"

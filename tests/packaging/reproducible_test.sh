@@ -29,7 +29,8 @@ package_build() {
   (
     umask "$3"
     if [[ -n ${4-} ]]; then export SOURCE_DATE_EPOCH=$4; else unset SOURCE_DATE_EPOCH; fi
-    "$cmake" -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVORL_BENCHMARKS=OFF \
+    "$cmake" -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+      -DBUILD_TESTING=OFF -DVORL_BENCHMARKS=OFF \
       -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "${options[@]}" &&
       "$cmake" --build "$2" &&
       cd "$2" && "$cpack" -G 'DEB;RPM'

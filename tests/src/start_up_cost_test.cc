@@ -1,9 +1,9 @@
 // The cost of starting a command through vorl, as instructions counted by
 // callgrind from the first instruction of the dynamic loader up to the call
 // of execve: vorl -n 0 true beside two peers run the same way, the minimal
-// program of bench/minimal_start.c (the same platform calls, no checks) and
-// env true. Counts, not times: the verdict is the same on a loaded machine
-// and from run to run.
+// program of tests/support/minimal_start.c (the same platform calls, no
+// checks) and env true. Counts, not times: the verdict is the same on a
+// loaded machine and from run to run.
 //
 // Every program runs with the environment PATH=/usr/bin LC_ALL=<locale>
 // alone, so that all three see the same locale, search path and

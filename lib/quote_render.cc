@@ -214,7 +214,7 @@ static size_t emit_run(output &out, const unsigned char *stops, unsigned bit, co
                        size_t size) {
   const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
   bool room = out.length <= out.buffer_size && out.buffer_size - out.length >= size;
-  char *to = out.buffer + out.length;
+  char *to = room ? out.buffer + out.length : nullptr;
   size_t n = 0;
   if (size < 8) {
     for (; n < size && !(stops[p[n]] & bit); ++n)

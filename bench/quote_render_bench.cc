@@ -1,14 +1,13 @@
-// Throughput of quote_render, style by style, over five corpora: file names
+// Throughput of quote_render, style by style, over six corpora: file names
 // as a directory listing holds them (ASCII, a few with spaces, quotes and
 // control bytes) in the C locale; UTF-8 text and UTF-8 file names in
 // C.UTF-8; ASCII text rich in '@' in the C locale, and the same text with a
-// letter in place of each '@'. Beside it, the bound (memcpy of the same
-// bytes, argument by argument), for C escaping a peer (absl::CEscape), the
-// message lookups of the locale styles alone, and the floor of the character
-// path: the conversion calls that every byte outside ASCII's printable
-// letters, digits and punctuation asks for, and a copy. Each rendering
-// benchmark also counts the allocations made while it renders the corpus
-// once more after a first pass.
+// letter in place of each '@'; random printable ASCII in the C locale. Beside it, the bound (memcpy
+// of the same bytes, argument by argument), for C escaping a peer (absl::CEscape), the message
+// lookups of the locale styles alone, and the floor of the character path: the conversion calls
+// that every byte outside ASCII's printable letters, digits and punctuation asks for, and a copy.
+// Each rendering benchmark also counts the allocations made while it renders the corpus once more
+// after a first pass.
 
 #include "malloc_count.h"
 #include "quote_render.h"
@@ -176,6 +175,21 @@ corpus make_at_text(bool letters) {
   return c;
 }
 
+// Strings of 1 to 48 bytes drawn evenly from printable ASCII, space to
+// tilde, quotes, backslashes and question marks among them.
+corpus make_printable_ascii() {
+  generator g{20261223};
+  corpus c{"printable", "C", {}};
+  for (size_t i = 0; i < corpus_size; ++i) {
+    std::string text(1 + g.below(48), ' ');
+    for (char &byte : text)
+      byte = static_cast<char>(' ' + g.below(95));
+    c.bytes += text.size();
+    c.arguments.push_back(text);
+  }
+  return c;
+}
+
 // Large enough for any argument of the corpora in any style (an octal escape
 // is four bytes per byte).
 constexpr size_t output_size = 8192;
@@ -304,8 +318,8 @@ int main(int argc, char **argv) {
   bindtextdomain("galdrun", "/usr/share/locale");
   textdomain("galdrun");
 
-  static const corpus corpora[] = {make_file_names(), make_utf8_text(), make_utf8_file_names(),
-                                   make_at_text(false), make_at_text(true)};
+  static const corpus corpora[] = {make_file_names(),   make_utf8_text(),   make_utf8_file_names(),
+                                   make_at_text(false), make_at_text(true), make_printable_ascii()};
   std::vector<entry> entries;
   for (const corpus &c : corpora) {
     const std::string suffix = std::string("/") + c.name;

@@ -13,8 +13,7 @@ const char *const quote_style_names[] = {"literal", "shell",  "shell-always", "c
 const quote_style quote_style_values[] = {style_literal, style_shell,  style_shell_always, style_c,
                                           style_escape,  style_locale, style_clocale};
 
-// The catalog keys of the quotation marks. style_clocale tells an untranslated
-// mark by the catalog handing back the key's own address.
+// The quotation marks' catalog keys, whose own address marks an untranslated one.
 static constexpr char left_mark_key[] = "`";
 static constexpr char right_mark_key[] = "'";
 
@@ -31,7 +30,7 @@ enum byte_class : unsigned char {
   class_first_special, // # ~: quotes for a shell as the first byte only
   class_brace,         // { }: quotes for a shell as the whole argument only
   class_safe,          // letters, digits, % + , - . / : ] _
-  class_other,         // the locale decides, on the character path
+  class_other,         // the locale decides, as a character
   class_count,
 };
 
@@ -42,26 +41,18 @@ constexpr bool is_one_of(const char *bytes, unsigned char byte) {
   return false;
 }
 
+// The members of the classes from class_control to class_safe, in order.
+constexpr const char *class_members[] = {
+    "",   "\a\b\f\v", "\t\n\r\\",
+    "'",  "?",        " !\"$&()*;<=>[^`|",
+    "#~", "{}",       "%+,-./:]_0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"};
+
 constexpr byte_class class_of(unsigned char byte) {
-  if (('0' <= byte && byte <= '9') || ('A' <= byte && byte <= 'Z') ||
-      ('a' <= byte && byte <= 'z') || is_one_of("%+,-./:]_", byte))
-    return class_safe;
   if (byte == '\0')
     return class_nul;
-  if (is_one_of("\a\b\f\v", byte))
-    return class_control;
-  if (is_one_of("\t\n\r\\", byte))
-    return class_spacing;
-  if (byte == '\'')
-    return class_apostrophe;
-  if (byte == '?')
-    return class_question;
-  if (is_one_of(" !\"$&()*;<=>[^`|", byte))
-    return class_shell_special;
-  if (byte == '#' || byte == '~')
-    return class_first_special;
-  if (byte == '{' || byte == '}')
-    return class_brace;
+  for (unsigned k = class_control; k < class_other; ++k)
+    if (is_one_of(class_members[k], byte))
+      return static_cast<byte_class>(k);
   return class_other;
 }
 
@@ -87,8 +78,7 @@ struct mark {
   size_t size;
 };
 
-// Everything a style decides, in value order. The values outside the
-// enumeration render as style_literal.
+// Everything a style decides, in value order.
 struct style_facts {
   mark opening;
   mark closing;
@@ -97,16 +87,11 @@ struct style_facts {
   byte_action action[class_count];
 };
 
-constexpr mark none = {"", 0};
-constexpr mark apostrophe = {"'", 1};
-constexpr mark double_quote = {"\"", 1};
-
+constexpr mark none = {"", 0}, apostrophe = {"'", 1}, double_quote = {"\"", 1};
 constexpr byte_action I = act_itself, L = act_letter, N = act_nul, A = act_apostrophe,
                       T = act_trigraph, R = act_restart, C = act_character;
 
-// The columns of action: NUL; BEL BS FF VT; TAB LF CR backslash; the
-// apostrophe; the question mark; the shell specials; # ~; { }; the safe
-// bytes; the rest.
+// Columns: NUL, BEL BS FF VT, TAB LF CR \\, ', ?, shell specials, # ~, { }, safe, the rest.
 // clang-format off
 constexpr style_facts styles[] = {
     /* literal */      {none,         none,         marks_fixed,                   false, {I, I, I, I, I, I, I, I, I, I}},
@@ -118,496 +103,282 @@ constexpr style_facts styles[] = {
     /* clocale */      {none,         none,         marks_catalog_or_double_quote, true,  {N, L, L, I, I, I, I, I, I, C}},
 };
 // clang-format on
-constexpr size_t style_count = sizeof styles / sizeof styles[0];
+constexpr unsigned style_count = sizeof styles / sizeof styles[0];
 
-// Which bytes render as themselves, by style, derived from the facts: bit s
-// for style s in any locale, bit 8 + s for style s in a single-byte locale
-// whose printable test passes the at sign. The closing-quote test needs the
-// closing quote's first byte out of the runs.
-using run_bits = uint16_t;
-
-struct run_table {
-  run_bits of[256];
+// The bytes that stop a run, bit s for style s, in any locale and in a
+// single-byte one (where only a plain style's differ), and every byte.
+struct stop_table {
   unsigned char class_of[256];
+  unsigned char any_locale[256];
+  unsigned char single_byte[256];
+  unsigned char every_byte[256];
 };
 
-// Whether byte may start the closing quote of an escaping style: the first
-// byte of a fixed one, or for marks from the catalog either ASCII quote,
-// which untranslated marks start with; the runs leave it out, so that a
-// table of the call's own is seldom needed.
-constexpr bool is_closing_first(const style_facts &f, unsigned char byte) {
-  if (f.marks != marks_fixed)
-    return byte == '\'' || byte == '"';
-  return f.closing.size != 0 && static_cast<unsigned char>(f.closing.text[0]) == byte;
-}
-
-constexpr run_table make_run_table() {
-  run_table table{};
+constexpr stop_table make_stop_table() {
+  stop_table t{};
   for (unsigned b = 0; b < 256; ++b) {
     unsigned char byte = static_cast<unsigned char>(b);
-    byte_class c = class_of(byte);
-    table.class_of[b] = c;
-    for (size_t s = 0; s < style_count; ++s) {
+    t.class_of[b] = class_of(byte);
+    t.every_byte[b] = 0xFF;
+    for (unsigned s = 0; s < style_count; ++s) {
       const style_facts &f = styles[s];
-      bool any = f.action[c] == act_itself && !(f.escapes && is_closing_first(f, byte));
-      bool single = any || (f.action[c] == act_character && (!f.escapes || byte == '@'));
-      table.of[b] =
-          static_cast<run_bits>(table.of[b] | (any ? 1u << s : 0u) | (single ? 1u << (8 + s) : 0u));
+      byte_action a = f.action[class_of(byte)];
+      // An escaping style stops where its closing quote may start: a fixed
+      // one's first byte, or either ASCII quote, as untranslated marks do.
+      bool closes = f.marks == marks_fixed ? f.closing.text[0] == static_cast<char>(byte) && b != 0
+                                           : byte == '\'' || byte == '"';
+      unsigned bit = a != act_itself || (f.escapes && closes) ? 1u << s : 0;
+      t.any_locale[b] = static_cast<unsigned char>(t.any_locale[b] | bit);
+      if (a != act_character || f.escapes)
+        t.single_byte[b] = static_cast<unsigned char>(t.single_byte[b] | bit);
     }
   }
-  return table;
+  return t;
 }
 
-constexpr run_table runs = make_run_table();
+constexpr stop_table stop = make_stop_table();
 
-constexpr int no_stop = 256;
-constexpr int several_stops = -1;
-
-// The bytes of one style's runs: a table and its bit, and, when at most one
-// byte value stops a run, that value or no_stop, which lets a block be
-// tested as a word. Both readings always agree.
-struct run_set {
-  const run_bits *table;
-  run_bits bit;
-  int lone_stop;
-};
-
-constexpr int lone_stop_of(const run_bits *table, run_bits bit) {
-  int stop = no_stop;
-  for (int b = 0; b < 256; ++b) {
-    if (table[b] & bit)
-      continue;
-    if (stop != no_stop)
-      return several_stops;
-    stop = b;
-  }
-  return stop;
-}
-
-// What the engine derives from each style's facts before it runs.
-struct style_runs {
-  run_set any_locale;  // the bytes that render as themselves in every locale
-  run_set single_byte; // those in a single-byte locale that prints the at sign
-  bool restarts;       // whether a byte can make the style quote the argument
-};
-
-struct derived_table {
-  style_runs of[style_count];
-};
-
-constexpr derived_table make_derived_table() {
-  derived_table table{};
-  for (size_t s = 0; s < style_count; ++s) {
-    style_runs &d = table.of[s];
-    run_bits any = static_cast<run_bits>(1u << s);
-    run_bits single = static_cast<run_bits>(1u << (8 + s));
-    d.any_locale = {runs.of, any, lone_stop_of(runs.of, any)};
-    d.single_byte = {runs.of, single, lone_stop_of(runs.of, single)};
-    for (byte_action a : styles[s].action)
-      d.restarts = d.restarts || a == act_restart;
-  }
-  return table;
-}
-
-constexpr derived_table derived = make_derived_table();
-
-// Whether the eight bytes at p all belong to the set. The eight lookups do
-// not wait on one another, so a block costs little more than one byte.
-inline bool block_in(const run_set &set, const unsigned char *p) {
-  if (set.lone_stop != several_stops) {
-    uint64_t word;
-    memcpy(&word, p, 8);
-    word ^= 0x0101010101010101u * static_cast<uint64_t>(set.lone_stop);
-    return ((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) == 0;
-  }
-  const run_bits *t = set.table;
-  return (t[p[0]] & t[p[1]] & t[p[2]] & t[p[3]] & t[p[4]] & t[p[5]] & t[p[6]] & t[p[7]] &
-          set.bit) != 0;
-}
-
-// The rendering so far: every byte is counted, but only those that fall
-// inside the caller's buffer are stored.
+// The rendering so far: every byte counted, those inside the buffer stored.
 struct output {
   char *buffer;
   size_t buffer_size;
   size_t length;
 };
 
-// What the steps of one call go by: the style's facts, its closing quote as
-// this call has it, and the locale's MB_CUR_MAX.
-struct plan {
+// What the steps of one call go by.
+struct call {
   const style_facts *facts;
-  bool restarts;
   mark closing;
-  size_t mb_cur_max;
+  size_t &mb_cur_max; // MB_CUR_MAX, or 0 until a byte first needs the locale
+  bool restarts;      // style_shell: syntax anywhere quotes the argument
+  const quote_options *options;
+  const unsigned char *stops; // the run table of this call, tested with bit
+  unsigned bit;
+};
+
+// A character: its bytes (0 or 1 for a single byte), whether it prints, shell syntax in it.
+struct character {
+  size_t size;
+  bool printable;
+  bool shell_syntax;
 };
 
 } // namespace
 
 static void emit(output &out, char byte) {
-  if (out.length < out.buffer_size)
-    out.buffer[out.length] = byte;
-  ++out.length;
+  size_t at = out.length++;
+  if (at < out.buffer_size)
+    out.buffer[at] = byte;
 }
 
-static void emit_mark(output &out, const mark &m) {
-  if (m.size == 1 && out.length < out.buffer_size) {
-    out.buffer[out.length++] = m.text[0];
-    return;
-  }
-  for (size_t k = 0; k < m.size; ++k)
-    emit(out, m.text[k]);
-}
-
-// Emits size bytes that render as themselves, storing those that fit.
 static void emit_bytes(output &out, const char *bytes, size_t size) {
-  if (size != 0 && out.length < out.buffer_size) {
+  if (out.length < out.buffer_size) {
     size_t room = out.buffer_size - out.length;
     memcpy(out.buffer + out.length, bytes, size < room ? size : room);
   }
   out.length += size;
 }
 
-// The length of the stretch at the start of bytes that belongs to set,
-// stored at to as it is scanned when store, to having room for size bytes.
-// The last block may overlap bytes already seen, which spares a loop over
-// the few left. Unless exact, a stretch that ends inside a block of eight
-// may be reported as ending at the block's start.
-template <bool store, bool exact = true>
-static inline size_t scan_run(char *to, const run_set &set, const char *bytes, size_t size) {
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
-  size_t n = 0;
-  while (size - n >= 8 && block_in(set, p + n)) {
-    if (store)
-      memcpy(to + n, p + n, 8);
-    n += 8;
-  }
-  if (!exact && size - n >= 8)
-    return n;
-  if (size - n < 8 && n != size && size >= 8 && block_in(set, p + size - 8)) {
-    if (store)
-      memcpy(to + size - 8, p + size - 8, 8);
-    return size;
-  }
-  while (n < size && (set.table[p[n]] & set.bit)) {
-    if (store)
-      to[n] = bytes[n];
-    ++n;
-  }
-  return n;
-}
-
-// Emits the stretch at the start of bytes that belongs to set, and returns
-// its length. With room in the buffer for all of bytes, the stretch is
-// stored as it is scanned.
-static inline size_t emit_run(output &out, const run_set &set, const char *bytes, size_t size) {
-  if (set.lone_stop == no_stop) {
-    emit_bytes(out, bytes, size);
-    return size;
-  }
-  if (out.length <= out.buffer_size && out.buffer_size - out.length >= size) {
-    size_t n = scan_run<true>(out.buffer + out.length, set, bytes, size);
-    out.length += n;
-    return n;
-  }
-  size_t n = scan_run<false>(nullptr, set, bytes, size);
-  emit_bytes(out, bytes, n);
-  return n;
-}
-
-static bool is_extra_quoted(const quote_options *options, unsigned char byte) {
-  return (options->extra_quoted[byte / 32] >> (byte % 32)) & 1;
+static void emit_text(output &out, const char *text) {
+  for (; *text != '\0'; ++text)
+    emit(out, *text);
 }
 
 static void emit_ordinary(output &out, unsigned char byte, bool use_set,
                           const quote_options *options) {
-  if (use_set && is_extra_quoted(options, byte))
+  if (use_set && (options->extra_quoted[byte / 32] >> (byte % 32)) & 1)
     emit(out, '\\');
   emit(out, static_cast<char>(byte));
 }
 
-static inline void emit_octal(output &out, unsigned char byte) {
+// A backslash and three octal digits, whatever the byte.
+static void emit_octal(output &out, unsigned char byte) {
   emit(out, '\\');
-  emit(out, static_cast<char>('0' + (byte >> 6)));
-  emit(out, static_cast<char>('0' + ((byte >> 3) & 7)));
-  emit(out, static_cast<char>('0' + (byte & 7)));
+  for (int shift = 6; shift >= 0; shift -= 3)
+    emit(out, static_cast<char>('0' + ((byte >> shift) & 7)));
 }
 
-// The letter that follows the backslash in the C escape of byte.
-static char escape_letter(unsigned char byte) {
-  switch (byte) {
-  case '\a':
-    return 'a';
-  case '\b':
-    return 'b';
-  case '\f':
-    return 'f';
-  case '\v':
-    return 'v';
-  case '\t':
-    return 't';
-  case '\n':
-    return 'n';
-  case '\r':
-    return 'r';
-  default:
-    return '\\';
+// Whether one of the eight bytes at p stops a run, in lookups that do not wait on one another.
+static bool block_stops(const unsigned char *stops, unsigned bit, const unsigned char *p) {
+  return ((stops[p[0]] | stops[p[1]] | stops[p[2]] | stops[p[3]] | stops[p[4]] | stops[p[5]] |
+           stops[p[6]] | stops[p[7]]) &
+          bit) != 0;
+}
+
+// Emits the bytes before the first that stops the run and returns their
+// count. With room for all of bytes, a block is stored before its test: the
+// rendering from a stop on has a byte at least for each byte, so what lies
+// past the stop is stored over. The last block ends with the bytes, over
+// some already tested; a block that fails its test holds a stop.
+static size_t emit_run(output &out, const unsigned char *stops, unsigned bit, const char *bytes,
+                       size_t size) {
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
+  bool room = out.length <= out.buffer_size && out.buffer_size - out.length >= size;
+  char *to = room ? out.buffer + out.length : nullptr;
+  size_t n = 0;
+  if (size < 8) {
+    for (; n < size && !(stops[p[n]] & bit); ++n)
+      if (room)
+        to[n] = bytes[n];
+  } else {
+    for (size_t at = 0;; at = n + 8 < size - 8 ? n + 8 : size - 8) {
+      n = at;
+      if (room)
+        memcpy(to + at, p + at, 8);
+      if (block_stops(stops, bit, p + at)) {
+        while (!(stops[p[n]] & bit))
+          ++n;
+        break;
+      }
+      if (at == size - 8) {
+        n = size;
+        break;
+      }
+    }
   }
+  if (room)
+    out.length += n;
+  else
+    emit_bytes(out, bytes, n);
+  return n;
 }
 
-// The character that starts at bytes in a multibyte locale, in an argument
-// that ends at end, as the locale groups the bytes: its size, 0 or 1 unless
-// it spans several bytes, and whether it can be shown as it is. With shell,
-// which shows every character as it is, shell_tail tells instead whether a
-// character of several bytes has a byte after its first that a shell would
-// take for syntax: an ASCII one, so the others need no search.
-struct character {
-  size_t size;
-  bool printable;
-  bool shell_tail;
-};
-
-static inline character character_at(const char *bytes, const char *end, bool shell) {
-  character c = {0, true, false};
-  const char *from = bytes;
+// The character at bytes, in an argument ending at end; shell_syntax only with shell.
+static character character_at(const char *bytes, const char *end, bool shell) {
+  character ch = {0, true, false};
   mbstate_t state;
   memset(&state, 0, sizeof state);
   for (;;) {
     wchar_t wc;
-    size_t n = mbrtowc(&wc, from, static_cast<size_t>(end - from), &state);
+    const char *at = bytes + ch.size;
+    size_t n = mbrtowc(&wc, at, static_cast<size_t>(end - at), &state);
     if (n == 0)
       break;
     if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2)) {
-      c.printable = false;
+      ch.printable = false;
       // A sequence cut off by the end takes in what is left, up to a NUL.
-      while (n == static_cast<size_t>(-2) && from != end && *from != '\0')
-        ++from;
+      while (n == static_cast<size_t>(-2) && at != end && *at != '\0')
+        ++at;
+      ch.size = static_cast<size_t>(at - bytes);
       break;
     }
-    for (size_t k = 1; shell && k < n; ++k) {
-      unsigned char tail = static_cast<unsigned char>(from[k]);
-      if (tail < 0x80 && is_one_of("[\\^`|", tail))
-        c.shell_tail = true;
-    }
-    from += n;
-    if (!shell)
-      c.printable &= iswprint(static_cast<wint_t>(wc)) != 0;
+    // The bytes a shell takes for syntax are ASCII, so no other needs a search.
+    for (size_t k = 1; shell && k < n; ++k)
+      if (static_cast<unsigned char>(at[k]) < 0x80 &&
+          is_one_of("[\\^`|", static_cast<unsigned char>(at[k])))
+        ch.shell_syntax = true;
+    ch.printable &= iswprint(static_cast<wint_t>(wc)) != 0;
+    ch.size += n;
     if (mbsinit(&state))
       break;
   }
-  c.size = static_cast<size_t>(from - bytes);
-  return c;
+  return ch;
 }
 
-// Renders the byte at arg + i in a single-byte locale, where it is a
-// character of its own.
-static size_t render_character(output &out, const plan &p, const char *arg, size_t i, bool use_set,
-                               const quote_options *options) {
-  bool escapes = p.facts->escapes;
+// Renders the character at arg + i as the locale groups and tests it; returns
+// the bytes consumed, or 0 when style_shell meets syntax in it.
+static size_t render_character(output &out, const call &c, const char *arg, size_t i, size_t size,
+                               bool use_set) {
   unsigned char byte = static_cast<unsigned char>(arg[i]);
-  bool printable = isprint(byte) != 0;
-  if (escapes && !printable)
-    emit_octal(out, byte);
-  else
-    emit_ordinary(out, byte, escapes && use_set, options);
-  return 1;
-}
-
-// Whether the closing quote starts at arg + i, where it must not end the
-// quoted text early.
-static bool closing_at(const plan &p, const char *arg, size_t i, size_t size) {
-  const mark &closing = p.closing;
-  return p.facts->escapes && closing.size != 0 && arg[i] == closing.text[0] &&
-         (closing.size == 1 ||
-          (size - i >= closing.size && memcmp(arg + i, closing.text, closing.size) == 0));
-}
-
-// Emits the bytes of a character of several bytes: as they are, or as
-// octal escapes when octal.
-static inline void emit_character(output &out, const char *bytes, size_t size, bool octal) {
-  if (octal) {
-    for (size_t k = 0; k < size; ++k)
-      emit_octal(out, static_cast<unsigned char>(bytes[k]));
-  } else if (size <= 4 && out.length + size <= out.buffer_size) {
-    // The pairs of bytes at either end cover a character of up to four.
-    char *to = out.buffer + out.length;
-    memcpy(to, bytes, 2);
-    memcpy(to + size - 2, bytes + size - 2, 2);
-    out.length += size;
-  } else {
-    emit_bytes(out, bytes, size);
-  }
-}
-
-// Whether the closing quote of a style can start with a byte that starts a
-// character: only one from the catalog can.
-constexpr bool fixed_closing_starts_character() {
-  for (const style_facts &f : styles)
-    if (f.marks == marks_fixed && f.closing.size != 0 &&
-        class_of(static_cast<unsigned char>(f.closing.text[0])) == class_other)
-      return true;
-  return false;
-}
-static_assert(!fixed_closing_starts_character());
-
-// Renders the characters from arg + i on in a multibyte locale, for as long
-// as each is followed by a byte that starts another: one step each, with
-// its closing-quote test when the closing quote comes from the catalog.
-// Returns the bytes consumed, or 0 when style_shell must quote the argument.
-template <bool escapes, bool shell, bool catalog_marks>
-static size_t render_characters(output &out, const plan &p, run_set run, const char *arg, size_t i,
-                                size_t size, const quote_options *options) {
-  const char *at = arg + i, *end = arg + size;
-  // The first byte of the closing quote, a NUL when there is none: a
-  // character never starts with one here.
-  char closing_first = catalog_marks ? p.closing.text[0] : '\0';
-  do {
-    // Once the closing quote has its backslash, its first byte needs no
-    // other from the extra-quoted set.
-    bool closing = catalog_marks && *at == closing_first &&
-                   closing_at(p, arg, static_cast<size_t>(at - arg), size);
-    if (closing)
-      emit(out, '\\');
-    character c = character_at(at, end, shell);
-    if (shell && c.shell_tail)
+  bool printable;
+  size_t m = 1;
+  if (c.mb_cur_max > 1) {
+    character ch = character_at(arg + i, arg + size, c.restarts);
+    if (ch.shell_syntax)
       return 0;
-    if (c.size > 1) {
-      emit_character(out, at, c.size, escapes && !c.printable);
-      at += c.size;
-    } else {
-      unsigned char byte = static_cast<unsigned char>(*at);
-      if (escapes && !c.printable)
-        emit_octal(out, byte);
-      else
-        emit_ordinary(out, byte, escapes && !closing, options);
-      ++at;
-    }
-    // The few bytes of a run between two characters, one by one.
-    for (; at != end && (run.table[static_cast<unsigned char>(*at)] & run.bit); ++at)
-      emit(out, *at);
-  } while (at != end && runs.class_of[static_cast<unsigned char>(*at)] == class_other);
-  return static_cast<size_t>(at - arg) - i;
+    printable = ch.printable;
+    if (ch.size > 1)
+      m = ch.size;
+  } else {
+    printable = isprint(byte) != 0;
+  }
+  // The bytes of a character go unescaped or escaped together.
+  if (c.facts->escapes && !printable) {
+    for (size_t k = 0; k < m; ++k)
+      emit_octal(out, static_cast<unsigned char>(arg[i + k]));
+  } else if (m == 1) {
+    emit_ordinary(out, byte, use_set, c.options);
+  } else {
+    for (size_t k = 0; k < m; ++k)
+      emit(out, arg[i + k]);
+  }
+  return m;
 }
 
-// The above for the style of p.
-static size_t render_multibyte(output &out, const plan &p, run_set run, const char *arg, size_t i,
-                               size_t size, const quote_options *options) {
-  if (p.facts->escapes && p.facts->marks != marks_fixed)
-    return render_characters<true, false, true>(out, p, run, arg, i, size, options);
-  if (p.facts->escapes)
-    return render_characters<true, false, false>(out, p, run, arg, i, size, options);
-  if (p.restarts)
-    return render_characters<false, true, false>(out, p, run, arg, i, size, options);
-  return render_characters<false, false, false>(out, p, run, arg, i, size, options);
-}
-
-// Whether an escaping style takes action on some byte.
-constexpr bool escaping_style_does(byte_action action) {
-  for (const style_facts &f : styles)
-    for (byte_action a : f.action)
-      if (f.escapes && a == action)
-        return true;
-  return false;
-}
-static_assert(!escaping_style_does(act_apostrophe));
-
-// The closing-quote test at arg + i: a backslash if the closing quote starts
-// there. Returns whether the byte may still take one from the extra-quoted
-// set, which it may not after that backslash: a second one would escape the
-// first.
-static inline bool closing_tested(output &out, const plan &p, const char *arg, size_t i,
-                                  size_t size) {
-  if (!closing_at(p, arg, i, size))
-    return p.facts->escapes;
-  emit(out, '\\');
-  return false;
-}
-
-// Renders the byte at arg + i, which a run has stopped at, and what it
-// starts, after the closing-quote test; returns the bytes consumed, or 0
-// when style_shell must quote the argument.
-template <bool multibyte>
-static size_t render_step(output &out, const plan &p, run_set run, const char *arg, size_t i,
-                          size_t size, const quote_options *options) {
+// Renders the byte at arg + i that stopped a run, and what it starts; returns
+// the bytes consumed, or 0 when style_shell must quote the argument.
+static size_t render_stop(output &out, const call &c, const char *arg, size_t i, size_t size) {
   unsigned char byte = static_cast<unsigned char>(arg[i]);
-  bool escapes = p.facts->escapes;
-  switch (p.facts->action[runs.class_of[byte]]) {
-  case act_itself:
-    emit_ordinary(out, byte, closing_tested(out, p, arg, i, size), options);
-    return 1;
-  case act_letter:
-    closing_tested(out, p, arg, i, size);
+  // A closing quote inside gets a backslash, and no second from the set.
+  bool use_set = c.facts->escapes;
+  if (use_set && c.closing.size != 0 && arg[i] == c.closing.text[0] && c.closing.size <= size - i &&
+      memcmp(arg + i, c.closing.text, c.closing.size) == 0) {
     emit(out, '\\');
-    emit(out, escape_letter(byte));
+    use_set = false;
+  }
+  switch (c.facts->action[stop.class_of[byte]]) {
+  case act_itself:
+    emit_ordinary(out, byte, use_set, c.options);
+    return 1;
+  case act_letter: // BEL to CR are the bytes 7 to 13 in the order of these letters
+    emit(out, '\\');
+    emit(out, byte == '\\' ? '\\' : "abtnvfr"[byte - '\a']);
     return 1;
   case act_nul:
-    closing_tested(out, p, arg, i, size);
-    emit_mark(out, {"\\00", 3});
-    emit_ordinary(out, '0', escapes, options);
+    emit_text(out, "\\00");
+    emit_ordinary(out, '0', use_set, c.options);
     return 1;
   case act_apostrophe:
-    // Only plain styles do this, and they have no closing-quote test.
-    emit_mark(out, {"'\\''", 4});
+    emit_text(out, "'\\''");
     return 1;
-  case act_trigraph: {
-    bool use_set = closing_tested(out, p, arg, i, size);
-    // A C compiler would read ??= and its kin as one character.
+  case act_trigraph: // a C compiler would read ??= and its kin as one character
     if (size - i > 2 && arg[i + 1] == '?' &&
         is_one_of("!'()-/<=>", static_cast<unsigned char>(arg[i + 2]))) {
-      emit_mark(out, {"?\\?", 3});
-      emit_ordinary(out, static_cast<unsigned char>(arg[i + 2]), escapes, options);
+      emit_text(out, "?\\?");
+      emit_ordinary(out, static_cast<unsigned char>(arg[i + 2]), use_set, c.options);
       return 3;
     }
-    emit_ordinary(out, byte, use_set, options);
+    emit_ordinary(out, byte, use_set, c.options);
     return 1;
-  }
   case act_restart:
     return 0;
   case act_character:
     break;
   }
-  // A stretch of multibyte characters makes the closing-quote test of each.
-  if constexpr (multibyte)
-    return render_multibyte(out, p, run, arg, i, size, options);
-  else
-    return render_character(out, p, arg, i, closing_tested(out, p, arg, i, size), options);
+  return render_character(out, c, arg, i, size, use_set);
 }
 
-// Whether the closing quote's first byte or an extra-quoted byte would
-// join the runs of bits.
-static inline bool runs_take_quoted(unsigned bits, const mark &closing,
-                                    const quote_options *options) {
-  // Read as four words of 64 bits, the set is tested in fewer steps.
-  const uint32_t *set = options->extra_quoted;
-  uint64_t w0, w1, w2, w3;
-  memcpy(&w0, set, 8);
-  memcpy(&w1, set + 2, 8);
-  memcpy(&w2, set + 4, 8);
-  memcpy(&w3, set + 6, 8);
-  if ((w0 | w1 | w2 | w3) != 0)
-    return true;
-  return closing.size != 0 && (runs.of[static_cast<unsigned char>(closing.text[0])] & bits);
-}
-
-// The table with those bytes left out of the runs of bits.
-static void leave_out_quoted(run_bits (&own)[256], unsigned bits, const mark &closing,
-                             const quote_options *options) {
-  memcpy(own, runs.of, sizeof own);
-  for (unsigned b = 0; b < 256; ++b)
-    if (is_extra_quoted(options, static_cast<unsigned char>(b)))
-      own[b] = static_cast<run_bits>(own[b] & ~bits);
-  if (closing.size != 0) {
-    unsigned char first = static_cast<unsigned char>(closing.text[0]);
-    own[first] = static_cast<run_bits>(own[first] & ~bits);
+// Renders arg after out, each run in one go and each byte that stops one
+// by render_stop; returns false when style_shell must quote the argument.
+static bool render_runs(output &out, call &c, const char *arg, size_t size) {
+  size_t start = out.length;
+  for (size_t i = 0; i < size;) {
+    if (!(c.stops[static_cast<unsigned char>(arg[i])] & c.bit)) {
+      i += emit_run(out, c.stops, c.bit, arg + i, size - i);
+      continue;
+    }
+    if (c.mb_cur_max == 0)
+      c.mb_cur_max = MB_CUR_MAX;
+    if (!c.facts->escapes && c.mb_cur_max > 1 && c.stops == stop.single_byte) {
+      // A plain style's runs may cross characters the stop is part of: start again.
+      c.stops = stop.any_locale;
+      out.length = start;
+      i = 0;
+    } else {
+      size_t used = render_stop(out, c, arg, i, size);
+      if (used == 0)
+        return false;
+      i += used;
+    }
   }
+  return true;
 }
 
-// The quotation marks of the locale styles, looked up on every call, the
-// left one first.
-static void look_up_marks(const style_facts &facts, mark &opening, mark &closing) {
+// The locale styles' quotation marks, looked up on every call, left first.
+static void look_up_marks(const style_facts &f, mark &opening, mark &closing) {
   const char *left = translate(left_mark_key);
   const char *right = translate(right_mark_key);
-  if (facts.marks == marks_catalog_or_double_quote) {
+  if (f.marks == marks_catalog_or_double_quote) {
     if (left == left_mark_key)
       left = "\"";
     if (right == right_mark_key)
@@ -617,219 +388,62 @@ static void look_up_marks(const style_facts &facts, mark &opening, mark &closing
   closing = {right, strlen(right)};
 }
 
-// What makes style_shell quote an argument that no byte of it does alone:
-// being empty, a first # or ~, a lone { or }.
-static bool needs_quotes_as_a_whole(const char *arg, size_t size) {
-  if (size == 0)
-    return true;
-  byte_class first = static_cast<byte_class>(runs.class_of[static_cast<unsigned char>(arg[0])]);
-  return first == class_first_special || (first == class_brace && size == 1);
-}
-
-// What render_steps returns when style_shell finds that the argument needs
-// quotes after all: no rendering is that long.
-constexpr size_t needs_quotes = SIZE_MAX;
-
-// Renders the bytes from arg + i on by runs of run and the steps at their
-// stops, and returns the length of the rendering so far, or needs_quotes.
-template <bool multibyte>
-static size_t render_steps_in(output out, const plan &p, run_set run, const char *arg, size_t i,
-                              size_t size, const quote_options *options) {
-  while (i < size) {
-    // Characters often follow one another with no run between them.
-    if (run.table[static_cast<unsigned char>(arg[i])] & run.bit) {
-      i += emit_run(out, run, arg + i, size - i);
-      if (i == size)
-        break;
-    }
-    output step = out;
-    size_t used = render_step<multibyte>(step, p, run, arg, i, size, options);
-    if (used == 0)
-      return needs_quotes;
-    out = step;
-    i += used;
+// Renders arg in style after out; returns false when style_shell must quote it.
+static bool render_style(output &out, const char *arg, size_t size, unsigned style,
+                         size_t &mb_cur_max, const quote_options *options) {
+  const style_facts &f = styles[style];
+  bool restarts = f.action[class_shell_special] == act_restart;
+  // Empty, a first # or ~, a lone { or }: no byte alone needs the quotes.
+  if (restarts && (size == 0 ||
+                   stop.class_of[static_cast<unsigned char>(arg[0])] ==
+                       (size == 1 ? class_brace : class_first_special) ||
+                   stop.class_of[static_cast<unsigned char>(arg[0])] == class_first_special))
+    return false;
+  mark opening = f.opening, closing = f.closing;
+  if (f.marks != marks_fixed)
+    look_up_marks(f, opening, closing);
+  // A plain style changes only bytes that stop its single-byte runs,
+  // whatever characters a locale makes of the rest; where runs would take
+  // an extra-quoted byte or the closing quote's first, there are none.
+  unsigned bit = 1u << style;
+  const unsigned char *stops = stop.single_byte;
+  if (f.escapes) {
+    uint32_t any_quoted = 0;
+    for (uint32_t word : options->extra_quoted)
+      any_quoted |= word;
+    unsigned char closing_first = static_cast<unsigned char>(closing.text[0]);
+    if (any_quoted != 0 || (closing.size != 0 && !(stops[closing_first] & bit)))
+      stops = stop.every_byte;
   }
-  return out.length;
-}
-
-// The above for the locale: instantiated apart, the steps of a single-byte
-// locale keep their registers to themselves. Taking the rendering and the
-// plan as values, it leaves its caller no object whose address escapes.
-static size_t render_steps(output out, const plan p, run_set run, const char *arg, size_t i,
-                           size_t size, const quote_options *options) {
-  if (p.mb_cur_max > 1)
-    return render_steps_in<true>(out, p, run, arg, i, size, options);
-  return render_steps_in<false>(out, p, run, arg, i, size, options);
-}
-
-// Passed for the bytes that the first run took: none yet, not even the
-// opening quote.
-constexpr size_t not_started = SIZE_MAX;
-
-using renderer = size_t (*)(char *, size_t, const char *, size_t, const quote_options *, size_t);
-
-template <size_t style>
-static size_t render(char *buffer, size_t buffer_size, const char *arg, size_t size,
-                     const quote_options *options, renderer rest);
-
-// The whole rendering of style_shell_always, for an argument that needs the
-// quotes of a shell.
-static size_t render_quoted(char *buffer, size_t buffer_size, const char *arg, size_t size,
-                            const quote_options *options);
-
-// Renders the bytes from arg + i on, where the first run of the argument
-// stopped, and the closing quote, with the runs that the call has settled.
-// The first stop asks the locale which runs hold from there. In a
-// single-byte locale every byte is a character of its own, and an at sign
-// that the locale prints joins the runs of the escaping styles. In a
-// multibyte one the first run of a plain style may have crossed a
-// character that takes in the stop, so its steps start again from the
-// argument's first byte.
-template <size_t style>
-static inline size_t render_rest(output out, size_t opening_size, const mark &closing,
-                                 const run_set &any_locale, const run_set &single_byte,
-                                 const char *arg, size_t i, size_t size,
-                                 const quote_options *options) {
-  constexpr const style_facts &facts = styles[style];
-  constexpr bool restarts = derived.of[style].restarts;
-  if (i < size) {
-    size_t mb_cur_max = MB_CUR_MAX;
-    bool single = mb_cur_max == 1 && (!facts.escapes || isprint('@'));
-    if (single && restarts &&
-        facts.action[runs.class_of[static_cast<unsigned char>(arg[i])]] == act_restart)
-      return render_quoted(out.buffer, out.buffer_size, arg, size, options);
-    if (single && facts.escapes &&
-        (single_byte.table[static_cast<unsigned char>(arg[i])] & single_byte.bit)) {
-      // Mostly an at sign that the first run stopped at, with more of the
-      // run behind it: where all that is left fits, it is stored as it is
-      // scanned.
-      size_t n;
-      if (out.length <= out.buffer_size && out.buffer_size - out.length >= size - i) {
-        n = scan_run<true>(out.buffer + out.length, single_byte, arg + i, size - i);
-        out.length += n;
-      } else {
-        n = scan_run<false>(nullptr, single_byte, arg + i, size - i);
-        emit_bytes(out, arg + i, n);
-      }
-      i += n;
-    }
-    if (mb_cur_max > 1 && !facts.escapes) {
-      out.length = opening_size;
-      i = 0;
-    }
-    if (i < size) {
-      out.length = render_steps(out, {&facts, restarts, closing, mb_cur_max},
-                                single ? single_byte : any_locale, arg, i, size, options);
-      // A shell would take a byte of the argument for syntax: quote all of it.
-      if (out.length == needs_quotes)
-        return render_quoted(out.buffer, out.buffer_size, arg, size, options);
-    }
-  }
-  emit_mark(out, closing);
+  emit_text(out, opening.text);
+  call c = {&f, closing, mb_cur_max, restarts, options, stops, bit};
+  if (!render_runs(out, c, arg, size))
+    return false;
+  emit_text(out, closing.text);
   if (out.length < out.buffer_size)
     out.buffer[out.length] = '\0';
-  return out.length;
+  return true;
 }
-
-// Renders the argument in style, instantiated for each, so that its facts
-// are constants here; first_run is the length of the first run when the
-// common case has stored the opening quote and that run, having found room
-// for all of the argument, fixed marks and no extra-quoted byte. The bytes
-// go by runs of those that render as themselves, each followed by a step
-// that renders the byte it stopped at.
-//
-// A plain style's bytes render as themselves whatever the locale when no
-// byte stops its single-byte run, so its first run takes those; an escaping
-// style's first run those that render as themselves in every locale.
-template <size_t style>
-static size_t render_from(char *buffer, size_t buffer_size, const char *arg, size_t size,
-                          const quote_options *options, size_t first_run) {
-  constexpr const style_facts &facts = styles[style];
-  constexpr style_runs derived_runs = derived.of[style];
-  if (first_run != not_started) {
-    output out = {buffer, buffer_size, facts.opening.size + first_run};
-    return render_rest<style>(out, facts.opening.size, facts.closing, derived_runs.any_locale,
-                              derived_runs.single_byte, arg, first_run, size, options);
-  }
-  // Measured once, a terminated argument reads as one of exact length: the
-  // steps look no further than its NUL either way.
-  if (size == nul_terminated_size)
-    size = strlen(arg);
-  if (derived_runs.restarts && needs_quotes_as_a_whole(arg, size))
-    return render_quoted(buffer, buffer_size, arg, size, options);
-  mark opening = facts.opening, closing = facts.closing;
-  if (facts.marks != marks_fixed)
-    look_up_marks(facts, opening, closing);
-  run_bits own[256];
-  run_set any_locale = derived_runs.any_locale, single_byte = derived_runs.single_byte;
-  if (facts.escapes && runs_take_quoted(any_locale.bit | single_byte.bit, closing, options)) {
-    leave_out_quoted(own, any_locale.bit | single_byte.bit, closing, options);
-    any_locale = {own, any_locale.bit, several_stops};
-    single_byte = {own, single_byte.bit, several_stops};
-  }
-  output out = {buffer, buffer_size, 0};
-  emit_mark(out, opening);
-  size_t i = emit_run(out, facts.escapes ? any_locale : single_byte, arg, size);
-  return render_rest<style>(out, opening.size, closing, any_locale, single_byte, arg, i, size,
-                            options);
-}
-
-// The common case before anything that needs a frame of its own: an
-// argument of known length that is one run between fixed marks. Otherwise
-// rest, which is render_from<style>, takes over where the first run
-// stopped; passed in rather than named, it cannot be merged into this
-// function, which then keeps no registers and no frame of its own.
-template <size_t style>
-static size_t render(char *buffer, size_t buffer_size, const char *arg, size_t size,
-                     const quote_options *options, renderer rest) {
-  constexpr const style_facts &facts = styles[style];
-  constexpr style_runs derived_runs = derived.of[style];
-  size_t first_run = not_started;
-  // Room for the marks, the argument and the terminating NUL, which a
-  // terminated argument, its size given as the largest there is, never has.
-  constexpr size_t marks_size = facts.opening.size + facts.closing.size;
-  static_assert(nul_terminated_size == SIZE_MAX);
-  if (facts.marks == marks_fixed && buffer_size > marks_size && buffer_size - marks_size > size &&
-      !(derived_runs.restarts && needs_quotes_as_a_whole(arg, size)) &&
-      !(facts.escapes &&
-        runs_take_quoted(derived_runs.any_locale.bit | derived_runs.single_byte.bit, facts.closing,
-                         options))) {
-    const run_set &run = facts.escapes ? derived_runs.any_locale : derived_runs.single_byte;
-    // All of it fits: the marks are stored as they stand.
-    memcpy(buffer, facts.opening.text, facts.opening.size);
-    if (run.lone_stop == no_stop) {
-      memcpy(buffer + facts.opening.size, arg, size);
-      first_run = size;
-    } else {
-      // An escaping style's steps take over from wherever the run ends.
-      first_run = scan_run<true, !facts.escapes>(buffer + facts.opening.size, run, arg, size);
-    }
-    if (first_run == size) {
-      memcpy(buffer + facts.opening.size + size, facts.closing.text, facts.closing.size);
-      buffer[marks_size + size] = '\0';
-      return marks_size + size;
-    }
-  }
-  return rest(buffer, buffer_size, arg, size, options, first_run);
-}
-
-static size_t render_quoted(char *buffer, size_t buffer_size, const char *arg, size_t size,
-                            const quote_options *options) {
-  return render<style_shell_always>(buffer, buffer_size, arg, size, options,
-                                    render_from<style_shell_always>);
-}
-
-using common_case = size_t (*)(char *, size_t, const char *, size_t, const quote_options *,
-                               renderer);
-constexpr common_case common_cases[] = {render<0>, render<1>, render<2>, render<3>,
-                                        render<4>, render<5>, render<6>};
-constexpr renderer renderers[] = {render_from<0>, render_from<1>, render_from<2>, render_from<3>,
-                                  render_from<4>, render_from<5>, render_from<6>};
-static_assert(sizeof common_cases / sizeof common_cases[0] == style_count);
-static_assert(sizeof renderers / sizeof renderers[0] == style_count);
 
 size_t quote_render(char *buffer, size_t buffer_size, const char *arg, size_t arg_size,
                     quote_style style, const quote_options *options) {
-  size_t s = style < style_count ? style : style_literal;
-  return common_cases[s](buffer, buffer_size, arg, arg_size, options, renderers[s]);
+  // Measured once, a terminated argument reads as one of exact length.
+  if (arg_size == nul_terminated_size)
+    arg_size = strlen(arg);
+  // Nothing stops style_literal's runs, nor those of the values outside the enumeration.
+  if (style == style_literal || style >= style_count) {
+    if (buffer_size != 0)
+      memcpy(buffer, arg, arg_size < buffer_size ? arg_size : buffer_size);
+    if (arg_size < buffer_size)
+      buffer[arg_size] = '\0';
+    return arg_size;
+  }
+  output out = {buffer, buffer_size, 0};
+  size_t mb_cur_max = 0;
+  // What a shell would take for syntax is rendered again, quoted, once.
+  while (!render_style(out, arg, arg_size, style, mb_cur_max, options)) {
+    out.length = 0;
+    style = style_shell_always;
+  }
+  return out.length;
 }

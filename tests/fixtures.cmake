@@ -8,11 +8,14 @@
 #   en_US.ISO-8859-1  a single-byte encoding with printable bytes above 0x7F
 #   zh_TW.BIG5        a double-byte encoding whose second bytes include the
 #                     ASCII bytes [ \ ^ ` |
+#   ko_KR.JOHAB       a double-byte encoding whose second bytes include ASCII
+#                     punctuation such as ; < = > ?
 # VORL_TEST_LOCALEDIR (tests/localedir in the build tree): compiled catalogs, for
 # bindtextdomain:
-#   en/LC_MESSAGES/galdrun.mo          from locale/en.po
-#   en/LC_MESSAGES/vorl-test-marks.mo  from locale/vorl-test-marks.po
-#   xx/LC_MESSAGES/galdrun.mo          from locale/xx.po
+#   en/LC_MESSAGES/galdrun.mo              from locale/en.po
+#   en/LC_MESSAGES/vorl-test-marks.mo      from locale/vorl-test-marks.po
+#   en/LC_MESSAGES/vorl-test-run-marks.mo  from locale/vorl-test-run-marks.po
+#   xx/LC_MESSAGES/galdrun.mo              from locale/xx.po
 #
 # The target vorl_test_fixtures builds all of them. Every program made with
 # vorl_add_test depends on it and gets both directories as compile
@@ -36,7 +39,8 @@ set(vorl_test_locales
   C.UTF-8=C:UTF-8
   en_US.UTF-8=en_US:UTF-8
   en_US.ISO-8859-1=en_US:ISO-8859-1
-  zh_TW.BIG5=zh_TW:BIG5)
+  zh_TW.BIG5=zh_TW:BIG5
+  ko_KR.JOHAB=ko_KR:JOHAB)
 
 # localedef writes the machine's own byte order unless told the target's.
 if(CMAKE_CXX_BYTE_ORDER STREQUAL "BIG_ENDIAN")
@@ -55,7 +59,8 @@ foreach(entry IN LISTS vorl_test_locales)
   add_custom_command(
     OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${VORL_TEST_LOCPATH}
-    COMMAND ${VORL_LOCALEDEF} ${vorl_localedef_byte_order} -i ${source} -f ${charmap} ${VORL_TEST_LOCPATH}/${name}
+    COMMAND ${VORL_LOCALEDEF} ${vorl_localedef_byte_order} --no-warnings=ascii -i ${source} -f ${charmap}
+      ${VORL_TEST_LOCPATH}/${name}
     COMMENT "Compiling test locale ${name}"
     VERBATIM)
   list(APPEND vorl_test_fixture_files ${output})
@@ -64,6 +69,7 @@ endforeach()
 set(vorl_test_catalogs
   en/galdrun=locale/en.po
   en/vorl-test-marks=locale/vorl-test-marks.po
+  en/vorl-test-run-marks=locale/vorl-test-run-marks.po
   xx/galdrun=locale/xx.po)
 
 foreach(entry IN LISTS vorl_test_catalogs)

@@ -111,6 +111,20 @@ protected:
   }
 };
 
+// A double-byte encoding whose second bytes include ; < = > ? and digits,
+// which no byte of the others' characters is.
+class quote_render_johab_test : public locale_test {
+protected:
+  void SetUp() override {
+    use_locale("ko_KR.JOHAB");
+    wchar_t c;
+    mbstate_t state{};
+    if (mbrtowc(&c, "\xE0\x3F", 2, &state) != 2 && runs_under_emulator())
+      GTEST_SKIP() << "the target's C library has no JOHAB conversion module installed here";
+    ASSERT_EQ(MB_CUR_MAX, 2u);
+  }
+};
+
 // One argument and its rendering in each style, in style order.
 struct style_row {
   const char *what;
@@ -532,6 +546,215 @@ TEST_F(quote_render_big5_test, second_byte_is_part_of_the_character) {
   // A lead byte cut off at the end.
   EXPECT_EQ(render("a\xA4", style_escape), R"(a\244)");
   EXPECT_EQ(render("a\xA4", style_shell), "a\xA4");
+}
+
+// A byte that needs work, and what each style makes of it between letters:
+// the bytes in its place, and whether style_shell quotes the argument.
+struct stop_row {
+  const char *what;
+  std::string_view byte;
+  bool shell_quotes;
+  std::array<std::string_view, 7> inner;
+};
+
+const std::vector<stop_row> stop_rows = {
+    {"double quote", "\"", true, {"\"", "", "\"", R"(\")", "\"", "\"", R"(\")"}},
+    {"backslash", "\\", true, {"\\", "", "\\", R"(\\)", R"(\\)", R"(\\)", R"(\\)"}},
+    {"apostrophe", "'", true, {"'", "", R"('\'')", "'", "'", R"(\')", "'"}},
+    {"LF", "\n", true, {"\n", "", "\n", R"(\n)", R"(\n)", R"(\n)", R"(\n)"}},
+    {"space", " ", true, {" ", "", " ", " ", " ", " ", " "}},
+    {"question mark", "?", true, {"?", "", "?", "?", "?", "?", "?"}},
+    {"control byte",
+     "\x01",
+     false,
+     {"\x01", "", "\x01", R"(\001)", R"(\001)", R"(\001)", R"(\001)"}},
+    {"DEL", "\x7f", false, {"\x7f", "", "\x7f", R"(\177)", R"(\177)", R"(\177)", R"(\177)"}},
+    {"byte 0xFF", "\xff", false, {"\xff", "", "\xff", R"(\377)", R"(\377)", R"(\377)", R"(\377)"}},
+    {"at sign", "@", false, {"@", "", "@", "@", "@", "@", "@"}},
+    {"NUL", "\0"sv, false, {"\0"sv, "", "\0"sv, R"(\000)", R"(\000)", R"(\000)", R"(\000)"}},
+};
+
+// The marks of each style without a catalog, in style order.
+constexpr std::array<std::string_view, 7> opening_marks = {"", "", "'", "\"", "", "`", "\""};
+constexpr std::array<std::string_view, 7> closing_marks = {"", "", "'", "\"", "", "'", "\""};
+
+// The rendering of letters with the row's byte at position at, built from
+// the row: the runs of letters around it must come out as they are.
+std::string expected_with_stop(const stop_row &row, size_t size, size_t at, quote_style style) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  if (style == style_shell && row.shell_quotes)
+    style = style_shell_always;
+  std::string_view inner = style == style_shell ? row.byte : row.inner[style];
+  return std::string(opening_marks[style]) + letters.substr(0, at) + std::string(inner) +
+         letters.substr(at + 1, size - at - 1) + std::string(closing_marks[style]);
+}
+
+// Each byte at every position of arguments from one byte to three blocks of
+// eight, so that it falls in the first block, across a block's end, in the
+// last block, which overlaps the one before it, and at the very end.
+void check_stop_at_every_position() {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  for (const stop_row &row : stop_rows) {
+    for (size_t size = 1; size <= 24; ++size) {
+      for (size_t at = 0; at < size; ++at) {
+        std::string arg =
+            letters.substr(0, at) + std::string(row.byte) + letters.substr(at + 1, size - at - 1);
+        for (quote_style style : all_styles) {
+          SCOPED_TRACE(testing::Message() << row.what << " at " << at << " of " << size
+                                          << ", style " << quote_style_names[style]);
+          EXPECT_EQ(render(arg, style), expected_with_stop(row, size, at, style));
+        }
+      }
+    }
+  }
+}
+
+TEST_F(quote_render_posix_test, a_stop_at_every_position_of_the_blocks) {
+  check_stop_at_every_position();
+}
+
+TEST_F(quote_render_utf8_test, a_stop_at_every_position_of_the_blocks) {
+  check_stop_at_every_position();
+}
+
+// Two stops in one argument, at every pair of positions: the run between
+// them, however short, and the runs around them come out as they are.
+TEST_F(quote_render_posix_test, two_stops_at_every_pair_of_positions) {
+  const std::string letters = "abcdefghijklmnopqrst";
+  for (size_t first = 0; first < letters.size(); ++first) {
+    for (size_t second = first + 1; second < letters.size(); ++second) {
+      std::string arg = letters;
+      arg[first] = '\x01';
+      arg[second] = '"';
+      std::string want = letters.substr(0, first) + R"(\001)" +
+                         letters.substr(first + 1, second - first - 1) + R"(\")" +
+                         letters.substr(second + 1);
+      SCOPED_TRACE(testing::Message() << "stops at " << first << " and " << second);
+      EXPECT_EQ(render(arg, style_c), "\"" + want + "\"");
+      EXPECT_EQ(render(arg, style_shell), "'" + arg + "'");
+    }
+  }
+}
+
+// An extra-quoted byte takes every byte out of the runs: each position of
+// it in long arguments, and a set byte the argument lacks.
+TEST_F(quote_render_posix_test, extra_quoted_byte_at_every_position) {
+  const std::string letters = "bcdefghijklmnopqrstuvwxy";
+  for (size_t size = 1; size <= letters.size(); ++size) {
+    for (size_t at = 0; at < size; ++at) {
+      std::string arg = letters.substr(0, size);
+      arg[at] = 'a';
+      std::string want = arg.substr(0, at) + "\\a" + arg.substr(at + 1);
+      for (quote_style style : {style_escape, style_c, style_locale, style_clocale}) {
+        SCOPED_TRACE(testing::Message()
+                     << "at " << at << " of " << size << ", style " << quote_style_names[style]);
+        std::string open(opening_marks[style]), close(closing_marks[style]);
+        EXPECT_EQ(render(arg, style, with_extra("a")), open + want + close);
+        EXPECT_EQ(render(arg, style, with_extra("z")), open + arg + close);
+      }
+      EXPECT_EQ(render(arg, style_literal, with_extra("a")), arg);
+      EXPECT_EQ(render(arg, style_shell_always, with_extra("a")), "'" + arg + "'");
+    }
+  }
+}
+
+TEST_F(quote_render_posix_test, truncates_around_the_blocks) {
+  check_truncation("abcdefgh\"ijklmnop", style_c);
+  check_truncation("abcdefghijklmnopq\x01", style_escape);
+  check_truncation("abcdefghijklmno\x7f"
+                   "abcdefgh",
+                   style_c);
+  check_truncation("abcdefghijklmnopqrstuv w", style_shell);
+  check_truncation("abcdefghijklmnopq'rstuv", style_shell_always);
+  check_truncation("abcdefghijklmnopqrstuvwxyz", style_locale);
+}
+
+// A translated right mark that starts with a byte the runs take: the mark
+// at every position of long arguments gets its backslash, and a part of it
+// gets none.
+TEST_F(quote_render_catalog_test, closing_mark_from_the_runs_at_every_position) {
+  use_locale("en_US.UTF-8", "vorl-test-run-marks");
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  for (size_t size = 2; size <= 20; ++size) {
+    for (size_t at = 0; at + 2 <= size; ++at) {
+      std::string arg = letters.substr(0, at) + "]]" + letters.substr(at + 2, size - at - 2);
+      std::string want = letters.substr(0, at) + "\\]]" + letters.substr(at + 2, size - at - 2);
+      for (quote_style style : {style_locale, style_clocale}) {
+        SCOPED_TRACE(testing::Message() << "mark at " << at << " of " << size << ", style "
+                                        << quote_style_names[style]);
+        EXPECT_EQ(render(arg, style), "[[" + want + "]]");
+      }
+    }
+  }
+  EXPECT_EQ(render("abcdefghijklmnopq]", style_locale), "[[abcdefghijklmnopq]]]");
+  EXPECT_EQ(render("]x]", style_clocale), "[[]x]]]");
+  check_truncation("abcdefghij]]klmnopq", style_locale);
+}
+
+// A BIG5 character whose second byte is ASCII, at every position across the
+// blocks: one character, never escaped on its own, and a second byte that is
+// syntax for a shell quotes the argument.
+TEST_F(quote_render_big5_test, character_with_an_ascii_second_byte_at_every_position) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  for (std::string_view second : {"\\"sv, "["sv, "|"sv, "`"sv, "@"sv, "~"sv}) {
+    bool syntax = second != "@" && second != "~";
+    for (size_t size = 2; size <= 20; ++size) {
+      for (size_t at = 0; at + 2 <= size; ++at) {
+        std::string arg = letters.substr(0, at) + "\xA5" + std::string(second) +
+                          letters.substr(at + 2, size - at - 2);
+        SCOPED_TRACE(testing::Message()
+                     << "second byte " << second << " at " << at << " of " << size);
+        EXPECT_EQ(render(arg, style_c), "\"" + arg + "\"");
+        EXPECT_EQ(render(arg, style_escape), arg);
+        EXPECT_EQ(render(arg, style_locale), "`" + arg + "'");
+        EXPECT_EQ(render(arg, style_shell), syntax ? "'" + arg + "'" : arg);
+        EXPECT_EQ(render(arg, style_shell_always), "'" + arg + "'");
+        EXPECT_EQ(render(arg, style_literal), arg);
+      }
+    }
+  }
+}
+
+// A plain style whose single-byte runs stop at a byte of its own renders
+// the argument again, character by character: nothing comes out twice.
+TEST_F(quote_render_big5_test, plain_styles_render_again_after_a_stop) {
+  EXPECT_EQ(render("\xA5\x5C"
+                   "abcdefgh'ij",
+                   style_shell_always),
+            "'\xA5\x5C"
+            "abcdefgh'\\''ij'");
+  EXPECT_EQ(render("abcdefgh\xA4\x40ijklmno'", style_shell_always),
+            "'abcdefgh\xA4\x40ijklmno'\\'''");
+  EXPECT_EQ(render("abcdefghij\xA4\x40 k", style_shell), "'abcdefghij\xA4\x40 k'");
+  EXPECT_EQ(render("abcdefghij\xA4\x40k", style_shell), "abcdefghij\xA4\x40k");
+  check_truncation("\xA5\x5C"
+                   "abcdefgh'ij",
+                   style_shell_always);
+  check_truncation("abcdefghij\xA4\x5C k", style_shell);
+}
+
+// A character whose second byte would be syntax for a shell, or the end of
+// a trigraph, if it stood alone: the plain styles' single-byte runs stop at
+// it, and the argument is rendered again, character by character.
+TEST_F(quote_render_johab_test, second_byte_that_alone_would_need_work) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  for (std::string_view second : {"?"sv, ";"sv, "<"sv, "="sv, ">"sv}) {
+    for (size_t size = 2; size <= 20; ++size) {
+      for (size_t at = 0; at + 2 <= size; ++at) {
+        std::string arg = letters.substr(0, at) + "\xE0" + std::string(second) +
+                          letters.substr(at + 2, size - at - 2);
+        SCOPED_TRACE(testing::Message()
+                     << "second byte " << second << " at " << at << " of " << size);
+        EXPECT_EQ(render(arg, style_shell), arg);
+        EXPECT_EQ(render(arg, style_shell_always), "'" + arg + "'");
+        EXPECT_EQ(render(arg, style_c), "\"" + arg + "\"");
+      }
+    }
+  }
+  // The question mark that ends the character starts no trigraph.
+  EXPECT_EQ(render("\xE0\x3F?=", style_c), "\"\xE0\x3F?=\"");
+  EXPECT_EQ(render("\xE0\x3F'", style_shell), "'\xE0\x3F'\\'''");
+  check_truncation("abcdefghij\xE0\x3F klm", style_shell);
 }
 
 } // namespace

@@ -394,10 +394,10 @@ static bool render_style(output &out, const char *arg, size_t size, unsigned sty
   const style_facts &f = styles[style];
   bool restarts = f.action[class_shell_special] == act_restart;
   // Empty, a first # or ~, a lone { or }: no byte alone needs the quotes.
-  if (restarts && (size == 0 ||
-                   stop.class_of[static_cast<unsigned char>(arg[0])] ==
-                       (size == 1 ? class_brace : class_first_special) ||
-                   stop.class_of[static_cast<unsigned char>(arg[0])] == class_first_special))
+  unsigned first =
+      size != 0 ? stop.class_of[static_cast<unsigned char>(arg[0])] : unsigned{class_count};
+  if (restarts &&
+      (size == 0 || first == class_first_special || (first == class_brace && size == 1)))
     return false;
   mark opening = f.opening, closing = f.closing;
   if (f.marks != marks_fixed)

@@ -23,8 +23,7 @@
 # NAME=SOURCE:CHARMAP and a catalog to vorl_test_catalogs as
 # LANGUAGE/DOMAIN=FILE.
 
-find_program(VORL_LOCALEDEF localedef REQUIRED)
-find_program(VORL_MSGFMT msgfmt REQUIRED)
+include(${PROJECT_SOURCE_DIR}/cmake/compiled_locales.cmake)
 # Every test runs in these locales: without their sources there is no test.
 vorl_first_missing(missing /usr/share/i18n/locales/zh_TW /usr/share/i18n/charmaps/BIG5.gz)
 if(missing)
@@ -42,51 +41,15 @@ set(vorl_test_locales
   zh_TW.BIG5=zh_TW:BIG5
   ko_KR.JOHAB=ko_KR:JOHAB)
 
-# localedef writes the machine's own byte order unless told the target's.
-if(CMAKE_CXX_BYTE_ORDER STREQUAL "BIG_ENDIAN")
-  set(vorl_localedef_byte_order --big-endian)
-else()
-  set(vorl_localedef_byte_order --little-endian)
-endif()
-
-set(vorl_test_fixture_files)
-foreach(entry IN LISTS vorl_test_locales)
-  string(REGEX MATCH "^([^=]+)=([^:]+):(.+)$" matched "${entry}")
-  set(name ${CMAKE_MATCH_1})
-  set(source ${CMAKE_MATCH_2})
-  set(charmap ${CMAKE_MATCH_3})
-  set(output ${VORL_TEST_LOCPATH}/${name}/LC_CTYPE)
-  add_custom_command(
-    OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${VORL_TEST_LOCPATH}
-    COMMAND ${VORL_LOCALEDEF} ${vorl_localedef_byte_order} --no-warnings=ascii -i ${source} -f ${charmap}
-      ${VORL_TEST_LOCPATH}/${name}
-    COMMENT "Compiling test locale ${name}"
-    VERBATIM)
-  list(APPEND vorl_test_fixture_files ${output})
-endforeach()
-
 set(vorl_test_catalogs
   en/galdrun=locale/en.po
   en/vorl-test-marks=locale/vorl-test-marks.po
   en/vorl-test-run-marks=locale/vorl-test-run-marks.po
   xx/galdrun=locale/xx.po)
 
-foreach(entry IN LISTS vorl_test_catalogs)
-  string(REGEX MATCH "^([^/]+)/([^=]+)=(.+)$" matched "${entry}")
-  set(language ${CMAKE_MATCH_1})
-  set(domain ${CMAKE_MATCH_2})
-  set(po ${CMAKE_CURRENT_SOURCE_DIR}/${CMAKE_MATCH_3})
-  set(directory ${VORL_TEST_LOCALEDIR}/${language}/LC_MESSAGES)
-  add_custom_command(
-    OUTPUT ${directory}/${domain}.mo
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${directory}
-    COMMAND ${VORL_MSGFMT} --check -o ${directory}/${domain}.mo ${po}
-    DEPENDS ${po}
-    COMMENT "Compiling test catalog ${language}/${domain}"
-    VERBATIM)
-  list(APPEND vorl_test_fixture_files ${directory}/${domain}.mo)
-endforeach()
+set(vorl_test_fixture_files)
+vorl_compile_locales(vorl_test_fixture_files ${VORL_TEST_LOCPATH} ${vorl_test_locales})
+vorl_compile_catalogs(vorl_test_fixture_files ${VORL_TEST_LOCALEDIR} ${vorl_test_catalogs})
 
 add_custom_target(vorl_test_fixtures ALL DEPENDS ${vorl_test_fixture_files})
 

@@ -49,6 +49,7 @@ void setup_stream(int fd, stream_setup setup, int pipe_end) {
 
 namespace {
 
+#ifndef VORL_TEST_EMULATOR
 // With VORL_TEST_WRAPPER set (a command, its words separated by blanks; the
 // memcheck tests set it to valgrind and its options), the built vorl runs
 // under that command. The wrapper cannot give the program an argv[0] of its
@@ -85,6 +86,7 @@ run_request wrapped(const run_request &request) {
   result.argv = argv;
   return result;
 }
+#endif
 
 #ifdef VORL_TEST_EMULATOR
 std::vector<std::string> words(const char *text) {

@@ -1,8 +1,8 @@
-# Hardening for every program of the build: what Debian's dpkg-buildflags
-# gives with hardening=+all, plus stack clash protection and control-flow
-# protection where the compiler and the target have them. Each flag is
-# probed, so that a target without it (control-flow protection is x86 only)
-# still builds.
+# Hardening, as the INTERFACE library vorl_hardening that vorl_defaults
+# links: what Debian's dpkg-buildflags gives with hardening=+all, plus stack
+# clash protection and control-flow protection where the compiler and the
+# target have them. Each flag is probed, so that a target without it
+# (control-flow protection is x86 only) still builds.
 #
 # _FORTIFY_SOURCE works only with optimisation (glibc warns without it) and
 # would hide calls from the sanitizers' own checks, so it is left to the
@@ -11,26 +11,27 @@ include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
 include(CheckPIESupported)
 
+# Position-independent executables are asked for by vorl_defaults, since a
+# static program (the musl build) takes the rest of the hardening but not PIE.
 option(VORL_HARDENING "Build with stack protection, fortified calls, PIE and full RELRO" ON)
+add_library(vorl_hardening INTERFACE)
 if(NOT VORL_HARDENING)
   return()
 endif()
-
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 check_pie_supported(LANGUAGES C CXX)
 
-# vorl_probe_compile_flag(FLAG...): adds the flags to every compilation where
+# vorl_probe_compile_flag(FLAG...): adds the flags to vorl_hardening where
 # the compiler takes them together without a warning.
 function(vorl_probe_compile_flag)
   string(MAKE_C_IDENTIFIER "VORL_HAS${ARGN}" result)
   list(JOIN ARGN " " joined)
   check_cxx_compiler_flag("${joined} -Werror" ${result})
   if(${result})
-    add_compile_options(${ARGN})
+    target_compile_options(vorl_hardening INTERFACE ${ARGN})
   endif()
 endfunction()
 
-# vorl_probe_link_flag(FLAG...): adds the linker flags to every link where the
+# vorl_probe_link_flag(FLAG...): adds the linker flags to vorl_hardening where the
 # linker takes them without a warning (ld.bfd only warns about a -z keyword
 # it does not know).
 function(vorl_probe_link_flag)
@@ -38,7 +39,7 @@ function(vorl_probe_link_flag)
   list(JOIN ARGN "," joined)
   check_linker_flag(CXX "LINKER:${joined},--fatal-warnings" ${result})
   if(${result})
-    add_link_options("LINKER:${joined}")
+    target_link_options(vorl_hardening INTERFACE "LINKER:${joined}")
   endif()
 endfunction()
 
@@ -49,7 +50,8 @@ vorl_probe_link_flag(-z,relro)
 vorl_probe_link_flag(-z,now)
 
 if(NOT VORL_SANITIZE AND NOT VORL_FUZZ)
-  add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+  target_compile_definitions(vorl_hardening INTERFACE
+    $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
 endif()
 
 # Control-flow protection marks each object; the mark survives the link only

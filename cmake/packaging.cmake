@@ -35,12 +35,6 @@ install(FILES ${VORL_PACKAGING_DIR}/copyright ${VORL_DOC_BUILD_DIR}/changelog.De
 install(FILES ${VORL_PACKAGING_DIR}/lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vorl)
 
-# The shipped binary carries no compiler identification (.comment).
-find_program(VORL_OBJCOPY NAMES ${CMAKE_OBJCOPY} objcopy REQUIRED)
-add_custom_command(TARGET vorl POST_BUILD
-  COMMAND ${VORL_OBJCOPY} --remove-section=.comment $<TARGET_FILE:vorl>
-  VERBATIM)
-
 # The newest entry of the changelog names the version that the packages
 # carry: it must be this one.
 set(VORL_PACKAGE_RELEASE 1)

@@ -1,4 +1,5 @@
-# Instrumented configurations, chosen by the presets "sanitize" and "fuzz".
+# Instrumented configurations, chosen by the presets "sanitize" and "fuzz",
+# as the INTERFACE library vorl_sanitizers, which vorl_defaults links.
 #
 # VORL_SANITIZE: every program (the command, the library, the tests) built
 # with AddressSanitizer, its leak checker and UndefinedBehaviorSanitizer. Any
@@ -10,28 +11,26 @@
 option(VORL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(VORL_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 
+add_library(vorl_sanitizers INTERFACE)
+if(NOT VORL_SANITIZE AND NOT VORL_FUZZ)
+  return()
+endif()
+
 set(VORL_SANITIZER_FLAGS
   -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-
-if(VORL_SANITIZE OR VORL_FUZZ)
-  add_compile_options(${VORL_SANITIZER_FLAGS})
-  add_link_options(${VORL_SANITIZER_FLAGS})
-  # The command is linked with the C driver, which leaves out the C++ parts
-  # of clang's sanitizer runtimes that its C++ objects call, and the C++
-  # runtime those parts need. (GCC's runtimes bring theirs along.) An
-  # instrumented command is linked as C++; the target is defined further down.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    cmake_language(DEFER CALL set_target_properties vorl PROPERTIES LINKER_LANGUAGE CXX)
-  endif()
-  # Compiled-in sanitizer settings, so that they hold in programs that tests
-  # run with an environment of their own.
-  add_library(vorl_sanitizer_defaults OBJECT ${PROJECT_SOURCE_DIR}/tests/support/sanitizer_defaults.c)
-  link_libraries(vorl_sanitizer_defaults)
-endif()
+target_compile_options(vorl_sanitizers INTERFACE ${VORL_SANITIZER_FLAGS})
+target_link_options(vorl_sanitizers INTERFACE ${VORL_SANITIZER_FLAGS})
+# Compiled-in sanitizer settings, so that they hold in programs that tests
+# run with an environment of their own: compiled once, linked into each
+# target.
+add_library(vorl_sanitizer_defaults OBJECT ${PROJECT_SOURCE_DIR}/tests/support/sanitizer_defaults.c)
+target_compile_options(vorl_sanitizer_defaults PRIVATE ${VORL_SANITIZER_FLAGS})
+target_sources(vorl_sanitizers INTERFACE $<TARGET_OBJECTS:vorl_sanitizer_defaults>)
 
 if(VORL_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "VORL_FUZZ needs clang: libFuzzer is part of its runtime")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  target_compile_options(vorl_sanitizers INTERFACE -fsanitize=fuzzer-no-link)
+  target_compile_options(vorl_sanitizer_defaults PRIVATE -fsanitize=fuzzer-no-link)
 endif()

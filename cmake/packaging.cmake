@@ -47,6 +47,8 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VORL_PACKAGING_
 
 # cpack in the build tree makes vorl_<version>-1_<arch>.deb and, where
 # rpmbuild is installed, vorl-<version>-1.<arch>.rpm, from the same install.
+# This is the one place that chooses the generators: the package preset
+# names none, so that it makes what the configure announces.
 set(VORL_MAINTAINER "${VORL_AUTHOR} <${VORL_BUG_ADDRESS}>"
   CACHE STRING "Maintainer named by the Debian package")
 find_program(VORL_RPMBUILD rpmbuild)

@@ -77,7 +77,8 @@ grep -q "vorl-absent-tool is missing (Debian package absent-pkg); CI must have e
 configure true ci &&
   fail "the configure passed in CI with tools missing"
 for what in "lacks_a_program: vorl-absent-tool" "lacks_a_file: /vorl/absent/file"; do
-  tr -s ' \n' ' ' <"$work/configure.out" | grep -qF "$what is missing (Debian package absent-pkg); CI must have every tool" ||
+  grep -qF "$what is missing (Debian package absent-pkg); CI must have every tool" \
+    <<<"$(tr -s ' \n' ' ' <"$work/configure.out")" ||
     fail "the CI configure does not name $what"
 done
 

@@ -15,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 const std::string paragraph = "\n"
                               "This is free software under the MIT License: you may use, copy,\n"
                               "modify and redistribute it, provided that the copyright notice and\n"
@@ -24,7 +22,7 @@ const std::string paragraph = "\n"
                               "extent permitted by law.\n"
                               "\n";
 
-std::string notice(const std::string &sign) {
+static std::string notice(const std::string &sign) {
   return "Copyright " + sign + " " + std::to_string(VORL_COPYRIGHT_YEAR) + " " +
          VORL_COPYRIGHT_HOLDER;
 }
@@ -114,5 +112,3 @@ TEST(version_banner, catalog_translates_the_sign) {
   EXPECT_EQ(result.status, child_body_returned) << describe(result);
   EXPECT_EQ(result.out, "cmd (Pkg) 2.0\n" + rest + "Pkg 2.0\n" + rest);
 }
-
-} // namespace

@@ -39,7 +39,7 @@ TEST(version_banner, golden_text_of_the_command) {
 }
 
 // The banner written to a memory stream.
-template <typename... Names> std::string banner(const char *command_name, Names... names) {
+template <typename... Names> static std::string banner(const char *command_name, Names... names) {
   char *text = nullptr;
   size_t size = 0;
   FILE *stream = open_memstream(&text, &size);

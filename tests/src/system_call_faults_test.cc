@@ -150,7 +150,7 @@ static std::vector<call> calls_in_log(const fs::path &log) {
 
 // Why the process may not survive a failure of c, when that is not the
 // program's to handle.
-const char *beyond_the_program(const call &c) {
+static const char *beyond_the_program(const call &c) {
   if (!c.in_program)
     return "the loader or the C library's start-up cannot survive it";
   if (c.name == "futex")
@@ -172,7 +172,7 @@ struct outcome {
   std::string fault; // what went wrong, empty when the run ended as it must
 };
 
-constexpr bool is_failure_status(int status) {
+static constexpr bool is_failure_status(int status) {
   return status == 1 || status == 126 || status == 127;
 }
 

@@ -45,7 +45,7 @@ struct scan_row {
 
 // The argument scan: each row's arguments come before the command vorl,
 // whose output is the vorlness it inherited.
-const std::vector<scan_row> &scan_rows() {
+static const std::vector<scan_row> &scan_rows() {
   static const std::vector<scan_row> rows = {
       {{}, 10},
       {{"-7"}, 7},

@@ -15,7 +15,7 @@ static std::string try_strace() {
   if (result.exited && result.status == 0)
     return "";
   const std::string first_line = result.err.substr(0, result.err.find('\n'));
-  return "strace cannot trace here (ptrace refused?): " +
+  return "strace cannot trace a program here: " +
          (first_line.empty() ? describe(result) : first_line);
 }
 

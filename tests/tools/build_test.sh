@@ -13,7 +13,8 @@
 set -uo pipefail
 
 source_dir=$1 work=$2
-if ! command -v ninja >/dev/null; then
+ninja=$(PATH=/usr/bin:/bin type -P ninja) || true
+if [[ ! -f $ninja || ! -x $ninja ]]; then
   if [[ -n ${VORL_CI-} ]]; then
     echo "ninja is missing (Debian package ninja-build); CI must have every tool the tests use"
     exit 1

@@ -13,9 +13,10 @@ set -euo pipefail
 cmake=$1 cpack=$2 source=$3 work=$4 cc=$5 cxx=$6 generator=$7
 shift 7
 options=("$@")
-# Sources from a tarball have no commit to take the time from.
+# Sources from a tarball have no commit to take the time from, and git
+# refuses a checkout that another user owns: git says which.
 commit_time=$(git -C "$source" log -1 --format=%ct 2>/dev/null) || {
-  echo "skipped: $source is not a git checkout, so there is no commit time"
+  echo "skipped: no commit time for $source: $(git -C "$source" log -1 2>&1 | head -n 1)"
   [[ -n ${VORL_CI-} ]] && exit 1
   exit 77
 }

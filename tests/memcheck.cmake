@@ -20,7 +20,7 @@ elseif(NOT VORL_SANITIZE)
     set(log_dir ${CMAKE_CURRENT_BINARY_DIR}/wrapper-logs)
     file(MAKE_DIRECTORY ${log_dir})
     set(wrapper "${VORL_TOOL_valgrind} -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite --trace-children=no --log-file=${log_dir}/%p.log")
-    foreach(program vorl_test failure_paths_test hostile_operands_test usage_test
+    foreach(program vorl_test hostile_operands_test usage_test
             close_stdout_test version_banner_test)
       if(TARGET ${program})
         add_test(NAME memcheck.${program} COMMAND ${program})

@@ -12,12 +12,14 @@
 # themselves (their cases skip where one is absent): a test NAME that skips
 # the same way when any TOOL is missing and passes otherwise.
 #
-# In CI (the variable CI set and not empty), everything must be installed: a
-# missing tool fails the configure, or, when CI is set only for the tests,
-# the skipping test fails instead.
+# In the project's CI (the variable VORL_CI set and not empty, as .ci/run
+# sets it), everything must be installed: a missing tool fails the
+# configure, or, when VORL_CI is set only for the tests, the skipping test
+# fails instead. The variable CI that CI services set for every job is not
+# it: a distribution's build in such a service skips what it lacks.
 
 set(VORL_CI_AT_CONFIGURE OFF)
-if(NOT "$ENV{CI}" STREQUAL "")
+if(NOT "$ENV{VORL_CI}" STREQUAL "")
   set(VORL_CI_AT_CONFIGURE ON)
 endif()
 

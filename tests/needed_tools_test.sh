@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # needed_tools.cmake on a small project: a test whose tool is missing skips,
 # announced at configure in one line naming the tool and the package that
-# tools/packages.txt gives for it; in CI, set at configure or only for the
-# tests, the same missing tool fails the run.
+# tools/packages.txt gives for it; in the project's CI (VORL_CI), set at
+# configure or only for the tests, the same missing tool fails the run. The
+# variable CI of CI services changes nothing.
 #
-# Usage: needed_tools_test.sh SOURCE_DIR WORK_DIR
+# Usage: needed_tools_test.sh SOURCE_DIR WORK_DIR GENERATOR
+# (GENERATOR: the CMake generator to configure with, the build tree's own)
 set -uo pipefail
 
-source_dir=$1 work=$2
+source_dir=$1 work=$2 generator=$3
 rm -rf "$work"
 project=$work/project
 mkdir -p "$project/tools" "$project/tests/support"
@@ -35,18 +37,21 @@ CMAKE
 
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
-# configure CI DIR [ARG...], run_ctest CI DIR: with the variable CI set to
-# CI, or unset when that is empty; the output in configure.out, ctest.out.
+# configure CI DIR [ARG...], run_ctest CI DIR: with the variable VORL_CI set
+# to CI, or unset when that is empty, and the generic CI set all the same;
+# the output in configure.out, ctest.out.
 configure() {
   local ci=$1 dir=$2
   shift 2
-  env -u CI ${ci:+CI=$ci} cmake -S "$project" -B "$work/$dir" -G Ninja "$@" >"$work/configure.out" 2>&1
+  env -u VORL_CI CI=true ${ci:+VORL_CI=$ci} cmake -S "$project" -B "$work/$dir" -G "$generator" "$@" \
+    >"$work/configure.out" 2>&1
 }
 run_ctest() {
-  env -u CI ${1:+CI=$1} ctest --test-dir "$work/$2" --output-on-failure >"$work/ctest.out" 2>&1
+  env -u VORL_CI CI=true ${1:+VORL_CI=$1} ctest --test-dir "$work/$2" --output-on-failure \
+    >"$work/ctest.out" 2>&1
 }
 
-# Locally: one line each, then skips.
+# Locally, though CI is set: one line each, then skips.
 if configure "" local; then
   want="-- lacks_a_program: vorl-absent-tool is missing (Debian package absent-pkg); the test skips
 -- lacks_a_file: /vorl/absent/file is missing (Debian package absent-pkg); the test skips

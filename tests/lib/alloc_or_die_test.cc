@@ -27,17 +27,13 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 // Set by a test: the wrapped calls return null without asking the platform.
-bool platform_refuses = false;
+static bool platform_refuses = false;
 // Set by a test: every realloc request is written to standard error.
-bool log_realloc = false;
+static bool log_realloc = false;
 // The size of the last malloc or realloc request. Either call may stand for
 // the other: a compiler is free to turn realloc(nullptr, n) into malloc(n).
-size_t last_request_size = 0;
-
-} // namespace
+static size_t last_request_size = 0;
 
 extern "C" {
 
@@ -67,8 +63,6 @@ void *__wrap_calloc(size_t count, size_t size) {
 
 } // extern "C"
 
-namespace {
-
 // The name error() puts before the message in every child below.
 const char program_name[] = "alloc_test";
 const std::string exhausted = std::string(program_name) + ": memory exhausted\n";
@@ -80,7 +74,7 @@ constexpr size_t headroom = size_t{8} << 20;
 
 // Limits the address space to what the process maps now plus headroom, so
 // that a request of big bytes fails in the platform.
-void limit_address_space() {
+static void limit_address_space() {
   long pages = 0;
   FILE *statm = fopen("/proc/self/statm", "r");
   if (!statm || fscanf(statm, "%ld", &pages) != 1)
@@ -93,18 +87,18 @@ void limit_address_space() {
 }
 
 // A string of big bytes, made before the limit is set.
-char *big_string() {
+static char *big_string() {
   char *s = static_cast<char *>(malloc(big + 1));
   memset(s, 'x', big);
   s[big] = '\0';
   return s;
 }
 
-void in_child_named() {
+static void in_child_named() {
   program_invocation_name = const_cast<char *>(program_name);
 }
 
-void report_exit_handler() {
+static void report_exit_handler() {
   ssize_t ignored = write(2, "exit handler ran\n", 17);
   (void)ignored;
 }
@@ -401,5 +395,3 @@ TEST(alloc_or_die, strdup_of_the_empty_string_is_one_nul) {
   EXPECT_EQ(copy[0], '\0');
   free(copy);
 }
-
-} // namespace

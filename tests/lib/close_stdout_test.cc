@@ -7,7 +7,10 @@
 #include "quote.h"
 #include "run_in_child.h"
 #include "run_program.h"
+#include "strace_fault.h"
 #include "test_catalog.h"
+#include "try_help.h"
+#include "vorlness.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -16,18 +19,15 @@
 #include <fcntl.h>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-namespace {
-
 // Read ends of the pipes that the streams below write to, closed at the end.
-std::vector<int> read_ends;
+static std::vector<int> read_ends;
 
-FILE *pipe_stream() {
+static FILE *pipe_stream() {
   int fds[2];
   if (pipe(fds) != 0)
     return nullptr;
@@ -35,13 +35,13 @@ FILE *pipe_stream() {
   return fdopen(fds[1], "w");
 }
 
-FILE *full_stream() {
+static FILE *full_stream() {
   return fopen("/dev/full", "w");
 }
 
 // A stream whose close fails with EIO while nothing is pending: no
 // descriptor-backed stream fails to close that way on demand.
-FILE *stream_failing_to_close() {
+static FILE *stream_failing_to_close() {
   cookie_io_functions_t functions = {};
   functions.write = [](void *, const char *, size_t size) -> ssize_t {
     return static_cast<ssize_t>(size);
@@ -55,7 +55,7 @@ FILE *stream_failing_to_close() {
 
 // Sets the error indicator through a write that fails, leaving nothing
 // pending.
-FILE *with_failed_write(FILE *stream) {
+static FILE *with_failed_write(FILE *stream) {
   fputs("lost", stream);
   fflush(stream);
   return stream;
@@ -63,7 +63,7 @@ FILE *with_failed_write(FILE *stream) {
 
 // Closes the stream's descriptor, so that fclose meets a descriptor that is
 // not open.
-FILE *descriptor_closed(FILE *stream) {
+static FILE *descriptor_closed(FILE *stream) {
   close(fileno(stream));
   return stream;
 }
@@ -150,7 +150,7 @@ struct exit_case {
   std::string expected_err;
 };
 
-void run_exit_cases(const std::vector<exit_case> &cases) {
+static void run_exit_cases(const std::vector<exit_case> &cases) {
   for (const exit_case &c : cases) {
     SCOPED_TRACE(c.name);
     run_result result = run_in_child(
@@ -167,11 +167,11 @@ void run_exit_cases(const std::vector<exit_case> &cases) {
   }
 }
 
-void print_data() {
+static void print_data() {
   printf("data\n");
 }
 
-void print_unbuffered() {
+static void print_unbuffered() {
   setvbuf(stdout, nullptr, _IONBF, 0);
   printf("data\n");
 }
@@ -282,7 +282,7 @@ TEST(close_stdout_at_exit_DeathTest, message_through_the_catalog) {
   });
 }
 
-void report_exit_handler() {
+static void report_exit_handler() {
   ssize_t ignored = write(2, "later handler ran\n", 18);
   (void)ignored;
 }
@@ -330,11 +330,6 @@ TEST(close_stdout_at_exit_DeathTest, standard_error_failing_alone) {
 
 // The command, run with its standard descriptors full or closed.
 
-std::string vorlness_line() {
-  errno = 0;
-  return std::to_string(getpriority(PRIO_PROCESS, 0)) + "\n";
-}
-
 const std::string no_space = "vorl: write error: No space left on device\n";
 
 TEST(close_stdout_command, output_lost_on_a_full_device) {
@@ -361,14 +356,12 @@ TEST(close_stdout_command, stdout_closed_from_the_start) {
   };
   const row rows[] = {
       // Nothing is written to standard output: the status stays.
-      {{"-n", "5"},
-       1,
-       "vorl: a command must be given with an adjustment\n"
-       "Try `vorl --help' for more information.\n"},
+      {{"-n", "5"}, 1, "vorl: a command must be given with an adjustment\n" + try_help},
       {{"/nonexistent/command"}, 127, "vorl: /nonexistent/command: No such file or directory\n"},
       // The printed vorlness cannot go anywhere.
       {{}, 1, "vorl: write error: Bad file descriptor\n"},
       {{"--version"}, 1, "vorl: write error: Bad file descriptor\n"},
+      {{"--help"}, 1, "vorl: write error: Bad file descriptor\n"},
   };
   for (const row &r : rows) {
     SCOPED_TRACE(testing::PrintToString(r.args));
@@ -393,7 +386,7 @@ TEST(close_stdout_command, stderr_failing_alone) {
   request.err = stream_setup::full;
   result = run_program(request);
   EXPECT_EQ(result.status, 0) << describe(result);
-  EXPECT_EQ(result.out, vorlness_line());
+  EXPECT_EQ(result.out, current_vorlness_line());
 }
 
 TEST(close_stdout_command, a_successful_exec_skips_the_check) {
@@ -412,16 +405,11 @@ TEST(close_stdout_command, a_successful_exec_skips_the_check) {
 // the check never ran. No unprivileged caller meets EPERM for its own
 // process, so the refusal is injected.
 TEST(close_stdout_command, a_successful_exec_skips_the_check_after_a_failed_warning) {
-  if (access("/usr/bin/strace", X_OK) != 0)
-    GTEST_SKIP() << "strace is not installed";
-  run_request request;
-  request.program = "/usr/bin/strace";
-  request.argv = {
-      "strace",    "-qq", "-o", "/dev/null", "-e", "inject=setpriority:error=EPERM:when=1",
-      VORL_BINARY, "-n",  "1",  "sh",        "-c", "exit 3"};
+  if (!strace_unusable().empty())
+    GTEST_SKIP() << strace_unusable();
+  run_request request =
+      fault_request("setpriority:error=EPERM:when=1", {"-n", "1", "sh", "-c", "exit 3"});
   request.err = stream_setup::full;
   run_result result = run_program(request);
   EXPECT_EQ(result.status, 3) << describe(result);
 }
-
-} // namespace

@@ -16,15 +16,13 @@
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::array<quote_style, 7> all_styles = {style_literal, style_shell,  style_shell_always,
                                                    style_c,       style_escape, style_locale,
                                                    style_clocale};
 
 // Options whose extra-quoted set holds the given bytes, laid out by hand:
 // byte b is bit b % 32 of word b / 32.
-quote_options with_extra(std::string_view bytes) {
+static quote_options with_extra(std::string_view bytes) {
   quote_options options = {};
   for (unsigned char b : bytes)
     options.extra_quoted[b / 32] |= uint32_t{1} << (b % 32);
@@ -34,8 +32,8 @@ quote_options with_extra(std::string_view bytes) {
 // Renders arg_size bytes of arg (or up to its NUL): measures with no buffer
 // first, then renders into a buffer of exactly the needed size, and checks
 // that both agree and that the NUL follows.
-std::string render_with(const char *arg, size_t arg_size, quote_style style,
-                        const quote_options &options) {
+static std::string render_with(const char *arg, size_t arg_size, quote_style style,
+                               const quote_options &options) {
   size_t measured = quote_render(nullptr, 0, arg, arg_size, style, &options);
   std::vector<char> buffer(measured + 1, '\x5a');
   size_t length = quote_render(buffer.data(), buffer.size(), arg, arg_size, style, &options);
@@ -46,18 +44,19 @@ std::string render_with(const char *arg, size_t arg_size, quote_style style,
   return std::string(buffer.data(), length);
 }
 
-std::string render(std::string_view arg, quote_style style, const quote_options &options = {}) {
+static std::string render(std::string_view arg, quote_style style,
+                          const quote_options &options = {}) {
   return render_with(arg.data(), arg.size(), style, options);
 }
 
-std::string render_nul_terminated(const char *arg, quote_style style,
-                                  const quote_options &options = {}) {
+static std::string render_nul_terminated(const char *arg, quote_style style,
+                                         const quote_options &options = {}) {
   return render_with(arg, nul_terminated_size, style, options);
 }
 
 // Switches the process to a locale, "POSIX" or one compiled into the build
 // tree, with the test catalogs of domain bound and selected.
-void use_locale(const char *name, const char *domain = "galdrun") {
+static void use_locale(const char *name, const char *domain = "galdrun") {
   setenv("LOCPATH", VORL_TEST_LOCPATH, 1);
   unsetenv("LANGUAGE");
   ASSERT_NE(setlocale(LC_ALL, name), nullptr) << "locale " << name << " under " VORL_TEST_LOCPATH;
@@ -132,7 +131,7 @@ struct style_row {
   std::array<std::string_view, 7> rendered;
 };
 
-void check_rows(const std::vector<style_row> &rows) {
+static void check_rows(const std::vector<style_row> &rows) {
   for (const style_row &row : rows) {
     for (quote_style style : all_styles) {
       SCOPED_TRACE(testing::Message() << row.what << ", style " << quote_style_names[style]);
@@ -201,7 +200,7 @@ const std::vector<style_row> byte_class_rows = {
 // The rows again, each argument inside long stretches of letters, so that
 // its bytes meet the renderer within runs of several words and after a
 // stop: the letters come out around the row's rendering, inside its marks.
-void check_rows_within_letters(const std::vector<style_row> &rows) {
+static void check_rows_within_letters(const std::vector<style_row> &rows) {
   const std::string letters = "abcdefghijklmnopqrstuvw";
   for (const style_row &row : rows) {
     if (row.arg.empty() || row.arg.size() == 1 || row.arg[0] == '#' || row.arg[0] == '~')
@@ -407,7 +406,7 @@ TEST_F(quote_render_posix_test, closing_quote_inside_the_argument_gets_a_backsla
 
 // Renders into buffers of every size from 0 to past the full length, with
 // guard bytes after each, and compares against the full rendering.
-void check_truncation(std::string_view arg, quote_style style) {
+static void check_truncation(std::string_view arg, quote_style style) {
   std::string full = render(arg, style);
   quote_options options = {};
   EXPECT_EQ(quote_render(nullptr, 0, arg.data(), arg.size(), style, &options), full.size());
@@ -580,7 +579,8 @@ constexpr std::array<std::string_view, 7> closing_marks = {"", "", "'", "\"", ""
 
 // The rendering of letters with the row's byte at position at, built from
 // the row: the runs of letters around it must come out as they are.
-std::string expected_with_stop(const stop_row &row, size_t size, size_t at, quote_style style) {
+static std::string expected_with_stop(const stop_row &row, size_t size, size_t at,
+                                      quote_style style) {
   const std::string letters = "abcdefghijklmnopqrstuvwxyz";
   if (style == style_shell && row.shell_quotes)
     style = style_shell_always;
@@ -592,7 +592,7 @@ std::string expected_with_stop(const stop_row &row, size_t size, size_t at, quot
 // Each byte at every position of arguments from one byte to three blocks of
 // eight, so that it falls in the first block, across a block's end, in the
 // last block, which overlaps the one before it, and at the very end.
-void check_stop_at_every_position() {
+static void check_stop_at_every_position() {
   const std::string letters = "abcdefghijklmnopqrstuvwxyz";
   for (const stop_row &row : stop_rows) {
     for (size_t size = 1; size <= 24; ++size) {
@@ -756,5 +756,3 @@ TEST_F(quote_render_johab_test, second_byte_that_alone_would_need_work) {
   EXPECT_EQ(render("\xE0\x3F'", style_shell), "'\xE0\x3F'\\'''");
   check_truncation("abcdefghij\xE0\x3F klm", style_shell);
 }
-
-} // namespace

@@ -18,8 +18,6 @@
 
 using namespace std::literals;
 
-namespace {
-
 // Every test starts from the start state of the slots and the default
 // options, in the POSIX locale, and leaves them so.
 class quote_test : public testing::Test {
@@ -34,9 +32,9 @@ protected:
   }
 };
 
-using quote_death_test = quote_test;
+using quote_DeathTest = quote_test;
 
-void expect_start_state() {
+static void expect_start_state() {
   EXPECT_EQ(quote_slots, &quote_slot_zero);
   EXPECT_EQ(quote_slot_count, 1);
   EXPECT_EQ(quote_slot_zero.size, 256u);
@@ -134,7 +132,7 @@ TEST_F(quote_test, free_quote_slots_returns_to_the_start_state) {
   expect_start_state();
 }
 
-TEST_F(quote_death_test, negative_slot_aborts_without_a_message) {
+TEST_F(quote_DeathTest, negative_slot_aborts_without_a_message) {
   for (const auto &call : std::vector<std::function<void()>>{
            [] { quote_in_slot(-1, "a", nul_terminated_size, nullptr); },
            [] { quote_for_message_n(INT_MIN, "a"); }}) {
@@ -145,21 +143,21 @@ TEST_F(quote_death_test, negative_slot_aborts_without_a_message) {
   }
 }
 
-TEST_F(quote_death_test, slot_beyond_what_can_be_counted_exhausts_memory) {
+TEST_F(quote_DeathTest, slot_beyond_what_can_be_counted_exhausts_memory) {
   EXPECT_EXIT(quote_in_slot(INT_MAX, "a", nul_terminated_size, nullptr), testing::ExitedWithCode(1),
               "memory exhausted");
 }
 
 // Asks for a vector of 2^31 - 1 entries (32 GiB) under a 256 MiB limit on
 // the address space.
-void quote_in_slot_under_memory_limit() {
+static void quote_in_slot_under_memory_limit() {
   rlimit limit;
   limit.rlim_cur = limit.rlim_max = rlim_t{256} << 20;
   setrlimit(RLIMIT_AS, &limit);
   quote_in_slot(INT_MAX - 1, "a", nul_terminated_size, nullptr);
 }
 
-TEST_F(quote_death_test, slot_vector_that_cannot_be_allocated_exhausts_memory) {
+TEST_F(quote_DeathTest, slot_vector_that_cannot_be_allocated_exhausts_memory) {
   if (built_with_asan)
     GTEST_SKIP()
         << "AddressSanitizer's shadow memory does not fit under a limit on the address space";
@@ -347,5 +345,3 @@ TEST_F(quote_test, renderers_leave_errno_as_they_found_it) {
     EXPECT_EQ(f.call(arg, &escape), 4321);
   }
 }
-
-} // namespace

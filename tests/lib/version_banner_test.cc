@@ -15,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 const std::string paragraph = "\n"
                               "This is free software under the MIT License: you may use, copy,\n"
                               "modify and redistribute it, provided that the copyright notice and\n"
@@ -24,7 +22,7 @@ const std::string paragraph = "\n"
                               "extent permitted by law.\n"
                               "\n";
 
-std::string notice(const std::string &sign) {
+static std::string notice(const std::string &sign) {
   return "Copyright " + sign + " " + std::to_string(VORL_COPYRIGHT_YEAR) + " " +
          VORL_COPYRIGHT_HOLDER;
 }
@@ -41,7 +39,7 @@ TEST(version_banner, golden_text_of_the_command) {
 }
 
 // The banner written to a memory stream.
-template <typename... Names> std::string banner(const char *command_name, Names... names) {
+template <typename... Names> static std::string banner(const char *command_name, Names... names) {
   char *text = nullptr;
   size_t size = 0;
   FILE *stream = open_memstream(&text, &size);
@@ -114,5 +112,3 @@ TEST(version_banner, catalog_translates_the_sign) {
   EXPECT_EQ(result.status, child_body_returned) << describe(result);
   EXPECT_EQ(result.out, "cmd (Pkg) 2.0\n" + rest + "Pkg 2.0\n" + rest);
 }
-
-} // namespace

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 // Every suffix letter, with and without the "0" that enables kB and KiB.
 constexpr const char *list_a = "bBcwkKmMgGtTPEZY0";
 constexpr const char *list_b = "bBcwkKmMgGtTPEZY";
@@ -29,14 +27,14 @@ struct parsed {
   long end;
 };
 
-parsed parse(const std::string &text, const char *suffixes, int base = 10) {
+static parsed parse(const std::string &text, const char *suffixes, int base = 10) {
   long value = untouched;
   char *end = nullptr;
   strtol_result result = xstrtol(text.c_str(), &end, base, &value, suffixes);
   return {result, value, end - text.c_str()};
 }
 
-void expect_outcome(const std::string &text, const char *suffixes, const outcome &want) {
+static void expect_outcome(const std::string &text, const char *suffixes, const outcome &want) {
   // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on
   // literal + string here.
   std::string trace = "text \"";
@@ -203,8 +201,10 @@ TEST(xstrtol, scaling_thresholds_are_exact) {
     expect_outcome(text(high + 1), list_a, {strtol_overflow, LONG_MAX, len(high + 1)});
     expect_outcome(text(low - 1), list_a, {strtol_overflow, LONG_MIN, len(low - 1)});
   }
-  // LONG_MIN / 1024 times 1024 is LONG_MIN itself, reached without overflow.
-  EXPECT_EQ(LONG_MIN / 1024 * 1024, LONG_MIN);
+  // LONG_MIN is a power of two: the smallest "k" value scales to exactly
+  // LONG_MIN, which the parser reaches without reporting an overflow.
+  const std::string smallest_k = std::to_string(LONG_MIN / 1024) + "k";
+  expect_outcome(smallest_k, list_a, {strtol_ok, LONG_MIN, static_cast<int>(smallest_k.size())});
 }
 
 TEST(xstrtol, suffix_edge_cases) {
@@ -321,13 +321,14 @@ TEST(xstrtol, inputs_found_by_fuzzing) {
   }
 }
 
-TEST(xstrtolDeathTest, base_outside_range_fails_the_assertion) {
+// The report names the library's source file as the build recorded it:
+// relative to the sources or absolute, whatever prefix map the build gave.
+TEST(xstrtol_DeathTest, base_outside_range_fails_the_assertion) {
   for (int base : {37, -1, 100}) {
     SCOPED_TRACE("base " + std::to_string(base));
     long value = 0;
     EXPECT_DEATH(xstrtol("5", nullptr, base, &value, ""),
-                 "xstrtol.*Assertion `0 <= strtol_base && strtol_base <= 36' failed");
+                 "(: |/)lib/xstrtol\\.cc:[0-9]+: [^\n]*xstrtol[^\n]*: "
+                 "Assertion `0 <= strtol_base && strtol_base <= 36' failed\\.\n");
   }
 }
-
-} // namespace

@@ -11,8 +11,8 @@
 #
 # Run as root, all of it runs as nobody in a temporary folder that nobody can
 # enter, with a copy of the sources (the build tree and the sources may sit
-# where nobody cannot enter); run by any other user, as that user in
-# WORK_DIR.
+# where nobody cannot enter); run by any other user, or by root in a user
+# namespace that maps no uid for nobody, as that user in WORK_DIR.
 #
 # Usage: prefix_install_test.sh CMAKE CPACK SOURCE_DIR BUILD_DIR WORK_DIR LINGUAS MANUAL_CONFIG
 #          GENERATOR C_COMPILER CXX_COMPILER LOCALETEST LOCPATH --toolchain=[FILE] [EMULATOR...]
@@ -29,7 +29,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/installed_files.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
-if [[ $(id -u) == 0 ]]; then
+if [[ $(id -u) == 0 ]] && setpriv --reuid=65534 --regid=65534 --clear-groups -- true 2>/dev/null; then
   root=$(mktemp -d "${TMPDIR:-/tmp}/vorl-prefix-install-XXXXXX")
   trap 'rm -rf "$root"' EXIT
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)

@@ -7,16 +7,17 @@
 # building from a tarball would give it, in SOURCE_DATE_EPOCH.
 #
 # Usage: reproducible_test.sh CMAKE CPACK SOURCE_DIR WORK_DIR C_COMPILER CXX_COMPILER
-#          [CMAKE_OPTION...]   (a cross build's toolchain file, for one)
+#          GENERATOR [CMAKE_OPTION...]   (a cross build's toolchain file, for one)
 set -euo pipefail
 
-cmake=$1 cpack=$2 source=$3 work=$4 cc=$5 cxx=$6
-shift 6
+cmake=$1 cpack=$2 source=$3 work=$4 cc=$5 cxx=$6 generator=$7
+shift 7
 options=("$@")
-# Sources from a tarball have no commit to take the time from.
+# Sources from a tarball have no commit to take the time from, and git
+# refuses a checkout that another user owns: git says which.
 commit_time=$(git -C "$source" log -1 --format=%ct 2>/dev/null) || {
-  echo "skipped: $source is not a git checkout, so there is no commit time"
-  [[ -n ${CI-} ]] && exit 1
+  echo "skipped: no commit time for $source: $(git -C "$source" log -1 2>&1 | head -n 1)"
+  [[ -n ${VORL_CI-} ]] && exit 1
   exit 77
 }
 
@@ -29,7 +30,7 @@ package_build() {
   (
     umask "$3"
     if [[ -n ${4-} ]]; then export SOURCE_DATE_EPOCH=$4; else unset SOURCE_DATE_EPOCH; fi
-    "$cmake" -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    "$cmake" -S "$1" -B "$2" -G "$generator" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
       -DBUILD_TESTING=OFF -DVORL_BENCHMARKS=OFF \
       -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "${options[@]}" &&
       "$cmake" --build "$2" &&

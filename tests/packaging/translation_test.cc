@@ -18,10 +18,8 @@
 #include <vector>
 #include <wchar.h>
 
-namespace {
-
-run_request localetest_request(const std::string &locale, const std::string &language,
-                               std::vector<std::string> args) {
+static run_request localetest_request(const std::string &locale, const std::string &language,
+                                      std::vector<std::string> args) {
   run_request request;
   request.program = VORL_LOCALETEST_BINARY;
   request.argv.push_back("vorl");
@@ -34,7 +32,7 @@ run_request localetest_request(const std::string &locale, const std::string &lan
 }
 
 // The languages built, as po/LINGUAS names them.
-std::vector<std::string> built_languages() {
+static std::vector<std::string> built_languages() {
   std::ifstream file(VORL_LINGUAS_FILE);
   std::vector<std::string> languages;
   std::string line;
@@ -187,8 +185,8 @@ const language_texts other_languages[] = {
 };
 
 // Every text of one language, in a UTF-8 locale with LANGUAGE set.
-void expect_language(const std::string &locale, const std::string &language,
-                     const language_texts &texts) {
+static void expect_language(const std::string &locale, const std::string &language,
+                            const language_texts &texts) {
   SCOPED_TRACE("LC_ALL=" + locale + " LANGUAGE=" + language);
 
   run_result help = run_program(localetest_request(locale, language, {"--help"}));
@@ -280,7 +278,7 @@ protected:
 
 // The columns a line takes, or -1 when it holds an invalid sequence or a
 // character that is not printable.
-int display_columns(const std::string &line) {
+static int display_columns(const std::string &line) {
   mbstate_t state{};
   int columns = 0;
   for (size_t at = 0; at < line.size();) {
@@ -297,7 +295,7 @@ int display_columns(const std::string &line) {
   return columns;
 }
 
-std::vector<std::string> lines_of(const std::string &text) {
+static std::vector<std::string> lines_of(const std::string &text) {
   std::vector<std::string> lines;
   std::istringstream stream(text);
   for (std::string line; std::getline(stream, line);)
@@ -308,7 +306,7 @@ std::vector<std::string> lines_of(const std::string &text) {
 // Lines wider than this wrap on an 80-column terminal or touch its edge.
 constexpr int widest_line = 79;
 
-void expect_lines_fit(const std::string &text) {
+static void expect_lines_fit(const std::string &text) {
   for (const std::string &line : lines_of(text)) {
     int columns = display_columns(line);
     EXPECT_GE(columns, 0) << "not printable: " << line;
@@ -326,7 +324,7 @@ struct option_layout {
 // An option line starts with blanks and a dash; the option ends at two
 // blanks, and the description starts after them. A description that goes on
 // over more lines keeps its column there.
-option_layout layout_of(const std::string &help) {
+static option_layout layout_of(const std::string &help) {
   option_layout layout;
   int continuation = -1; // the column of the description being continued
   for (const std::string &line : lines_of(help)) {
@@ -379,5 +377,3 @@ TEST_F(translated_help, keeps_its_columns_in_every_language) {
     expect_lines_fit(banner.out);
   }
 }
-
-} // namespace

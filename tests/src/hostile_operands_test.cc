@@ -21,8 +21,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 const std::string vorl = VORL_BINARY;
 
 // The longest single argument the kernel passes (MAX_ARG_STRLEN, 128 KiB,
@@ -38,14 +36,14 @@ const locale_case locales[] = {{"C", false}, {"C.UTF-8", true}, {"zh_TW.BIG5", f
 
 // musl has no double-byte locales: there every locale name but C and POSIX
 // selects UTF-8.
-bool in_utf8(const locale_case &locale) {
+static bool in_utf8(const locale_case &locale) {
   return locale.utf8 || (vorl_on_musl() && std::string(locale.name) != "C");
 }
 
 // LANGUAGE names a language that no catalog of the system's texts has, so
 // that those stay in English in every locale (the C library translates them
 // for zh_TW).
-run_request in_locale(const locale_case &locale, std::vector<std::string> args) {
+static run_request in_locale(const locale_case &locale, std::vector<std::string> args) {
   run_request request = vorl_request(std::move(args));
   request.env = {std::string("LC_ALL=") + locale.name, "LANGUAGE=en", "LOCPATH=" VORL_TEST_LOCPATH,
                  "PATH=/usr/bin:/bin"};
@@ -54,7 +52,7 @@ run_request in_locale(const locale_case &locale, std::vector<std::string> args) 
 
 // The character at text[*i] as UTF-8, advancing *i; -1 for a byte that
 // starts no valid sequence.
-long next_utf8(const std::string &text, size_t *i) {
+static long next_utf8(const std::string &text, size_t *i) {
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(*i);
   int extra = lead < 0x80             ? 0
@@ -81,7 +79,7 @@ long next_utf8(const std::string &text, size_t *i) {
 // Why text, a diagnostic line, would be unsafe on a terminal in the locale,
 // or empty: a control character other than the final newline, and in UTF-8
 // an invalid sequence or a C1 control.
-std::string unsafe_for_terminal(const std::string &text, const locale_case &locale) {
+static std::string unsafe_for_terminal(const std::string &text, const locale_case &locale) {
   if (text.empty() || text.back() != '\n')
     return "does not end with a newline";
   const std::string line = text.substr(0, text.size() - 1);
@@ -119,7 +117,7 @@ const std::vector<std::string> hostile = {
 };
 
 // An operand of the longest size made of the hostile pieces above.
-std::string long_operand(size_t size) {
+static std::string long_operand(size_t size) {
   std::string text;
   while (text.size() < size)
     for (const std::string &piece : hostile)
@@ -169,7 +167,7 @@ TEST(hostile_operands, thousands_of_arguments) {
 // reads on into stack that was never written (and refuses the name as too
 // long). Valgrind reports that read, which is the C library's: with element
 // 0 a path, the memcheck run leaves such a name's run to itself.
-run_request exec_request(const locale_case &locale, const std::string &name) {
+static run_request exec_request(const locale_case &locale, const std::string &name) {
   run_request request = in_locale(locale, {name});
   if (name.size() > 255 && name.find('/') == std::string::npos)
     request.argv[0] = vorl;
@@ -204,7 +202,7 @@ struct long_name {
   std::string name, shown;
 };
 
-long_name longest_ascii_name(const std::string &start) {
+static long_name longest_ascii_name(const std::string &start) {
   const std::pair<std::string, std::string> pieces[] = {
       {"\x1b]0;title\x07", "\\033]0;title\\a"},
       {"\n", "\\n"},
@@ -227,7 +225,7 @@ long_name longest_ascii_name(const std::string &start) {
 
 // Where text first differs from expected, or nothing when they are equal:
 // a line of 128 KiB is too long to print whole.
-std::string first_difference(const std::string &text, const std::string &expected) {
+static std::string first_difference(const std::string &text, const std::string &expected) {
   if (text == expected)
     return "";
   const size_t at =
@@ -332,7 +330,7 @@ TEST(hostile_operands, command_name_of_an_exec_failure_is_shown_escaped) {
 
 // The processor time of the child that request runs, in seconds: the least
 // of three runs, to keep other work on the machine out of it.
-double cpu_seconds(const run_request &request) {
+static double cpu_seconds(const run_request &request) {
   double least = 1e9;
   for (int i = 0; i < 3; ++i) {
     rusage before, after;
@@ -352,7 +350,7 @@ double cpu_seconds(const run_request &request) {
 // Doubling the input must not much more than double the time: a cost that
 // grows with the square of it takes four times as long. The allowance
 // covers start-up and the noise of short runs.
-void expect_linear(double half, double whole) {
+static void expect_linear(double half, double whole) {
   EXPECT_LE(whole, 2.5 * half + 0.015) << "half: " << half << " s, whole: " << whole << " s";
 }
 
@@ -381,5 +379,3 @@ TEST(hostile_operands, cost_grows_linearly_with_the_arguments) {
   expect_linear(cpu_seconds(in_locale(locales[0], arguments(4000))),
                 cpu_seconds(in_locale(locales[0], arguments(8000))));
 }
-
-} // namespace

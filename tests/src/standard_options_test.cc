@@ -14,15 +14,13 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-void recording_usage(int status) {
+static void recording_usage(int status) {
   printf("usage(%d)\n", status);
   exit(status);
 }
 
 // What version_banner itself writes for the arguments passed below.
-std::string expected_banner() {
+static std::string expected_banner() {
   char *text = nullptr;
   size_t size = 0;
   FILE *stream = open_memstream(&text, &size);
@@ -37,7 +35,7 @@ enum class outcome { help, banner, returned };
 
 // Runs the call with opterr set to opterr_before; when it returns, the child
 // reports the parser's state and whether argv is as it was.
-run_result call_in_child(const std::vector<std::string> &args, int opterr_before) {
+static run_result call_in_child(const std::vector<std::string> &args, int opterr_before) {
   return run_in_child([&] {
     std::vector<std::string> strings = {"cmd"};
     strings.insert(strings.end(), args.begin(), args.end());
@@ -113,5 +111,3 @@ TEST(handle_standard_options_DeathTest, acts_only_on_a_single_standard_option) {
     }
   }
 }
-
-} // namespace

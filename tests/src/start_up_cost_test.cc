@@ -25,8 +25,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 namespace fs = std::filesystem;
 
 const std::string valgrind = "/usr/bin/valgrind";
@@ -54,7 +52,7 @@ constexpr bounds bound_at_load = {1.17, 1.13};
 // The environment of every measured run. The C.UTF-8 locale of the system
 // is used where it is installed (Debian's C library ships it), the one
 // compiled into the build tree otherwise.
-std::vector<std::string> measured_env(const std::string &locale) {
+static std::vector<std::string> measured_env(const std::string &locale) {
   std::vector<std::string> env = {"PATH=/usr/bin", "LC_ALL=" + locale};
   if (locale == "C.UTF-8" && access("/usr/lib/locale/C.utf8/LC_CTYPE", R_OK) != 0)
     env.push_back("LOCPATH=" VORL_TEST_LOCPATH);
@@ -69,8 +67,8 @@ struct count {
 // The instructions that argv runs up to its exec. Callgrind writes one
 // profile before each execve; the sum is everything up to the one that
 // succeeds (with PATH=/usr/bin there is one).
-count instructions_before_exec(const std::string &tag, const std::string &locale,
-                               const std::vector<std::string> &argv) {
+static count instructions_before_exec(const std::string &tag, const std::string &locale,
+                                      const std::vector<std::string> &argv) {
   const fs::path dir = scratch / tag;
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -92,7 +90,7 @@ count instructions_before_exec(const std::string &tag, const std::string &locale
   return result;
 }
 
-std::string command_output(const std::string &command) {
+static std::string command_output(const std::string &command) {
   std::string text;
   FILE *pipe = popen(command.c_str(), "r");
   if (!pipe)
@@ -107,7 +105,7 @@ std::string command_output(const std::string &command) {
 // What of a binary's make-up decides the loader's work: its type (a
 // position-independent executable or not), its dynamic flags (BIND_NOW and
 // the like) and whether it has a read-only-after-relocation segment.
-std::string loader_facts(const std::string &binary) {
+static std::string loader_facts(const std::string &binary) {
   std::istringstream lines(command_output(readelf + " -W -h -d -l " + binary));
   std::string facts;
   for (std::string line; std::getline(lines, line);) {
@@ -133,8 +131,8 @@ TEST(start_up_cost, minimal_program_is_built_as_vorl_is) {
 // vorl -n 0 true against the minimal program (linked as vorl is) and env
 // true, in C and in C.UTF-8, each held to the bounds. The profiles go under
 // scratch/case, as CTest runs the cases side by side.
-void compare_start_up(const std::string &vorl_binary, const std::string &minimal_binary,
-                      const bounds &limit, const std::string &case_name) {
+static void compare_start_up(const std::string &vorl_binary, const std::string &minimal_binary,
+                             const bounds &limit, const std::string &case_name) {
   long minimal_in_c = 0;
   for (const std::string locale : {"C", "C.UTF-8"}) {
     SCOPED_TRACE("LC_ALL=" + locale);
@@ -170,7 +168,7 @@ void compare_start_up(const std::string &vorl_binary, const std::string &minimal
   }
 }
 
-std::string why_not_counted() {
+static std::string why_not_counted() {
   if (built_with_asan)
     return "AddressSanitizer's runtime sets up its shadow memory and interceptors "
            "before main: the counts say nothing of the build that ships";
@@ -199,5 +197,3 @@ TEST(start_up_cost, instructions_before_the_exec_bound_lazily) {
     ASSERT_EQ(loader_facts(binary).find("NOW"), std::string::npos) << binary << " is bound at load";
   compare_start_up(VORL_LAZY_BINDING, VORL_MINIMAL_START_LAZY_BINDING, bound_lazily, "lazy");
 }
-
-} // namespace

@@ -18,6 +18,8 @@
 
 #include "run_program.h"
 #include "sanitizers.h"
+#include "strace_fault.h"
+#include "vorlness.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,14 +30,11 @@
 #include <fstream>
 #include <map>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
-
-namespace {
 
 namespace fs = std::filesystem;
 
@@ -63,7 +62,7 @@ struct call {
 
 // The error each call fails with: one that the call can really return (brk
 // fails otherwise, below).
-std::string error_for(const std::string &name) {
+static std::string error_for(const std::string &name) {
   static const std::map<std::string, std::string> errors = {
       {"access", "EACCES"},    {"arch_prctl", "EINVAL"},  {"close", "EIO"},
       {"execve", "EACCES"},    {"futex", "EAGAIN"},       {"getpriority", "ESRCH"},
@@ -80,7 +79,7 @@ std::string error_for(const std::string &name) {
 
 // How c is made to fail. The kernel's brk has no error return: it fails by
 // leaving the break where it was, and returns that.
-std::string failure_of(const call &c) {
+static std::string failure_of(const call &c) {
   if (c.name == "brk")
     return "retval=" + c.break_before;
   return "error=" + error_for(c.name);
@@ -89,7 +88,7 @@ std::string failure_of(const call &c) {
 // Runs the scenario under strace with the given options. Address-space
 // randomisation is off, so that every run finds the break where the run
 // without faults found it.
-run_request request_for(const scenario &s, std::vector<std::string> strace_options) {
+static run_request request_for(const scenario &s, std::vector<std::string> strace_options) {
   run_request request;
   request.program = setarch;
   request.argv = {"setarch", "-R", strace, "-f", "-qq"};
@@ -105,7 +104,7 @@ run_request request_for(const scenario &s, std::vector<std::string> strace_optio
 // process's own execve, made by strace, is not among them (strace's when=
 // does not count it either). A line " > FILE(SYMBOL+OFFSET) [ADDRESS]" is a
 // frame of the call above it.
-std::vector<call> calls_in_log(const fs::path &log) {
+static std::vector<call> calls_in_log(const fs::path &log) {
   std::vector<call> calls;
   std::map<std::string, int> seen;
   bool program_started = false;
@@ -151,7 +150,7 @@ std::vector<call> calls_in_log(const fs::path &log) {
 
 // Why the process may not survive a failure of c, when that is not the
 // program's to handle.
-const char *beyond_the_program(const call &c) {
+static const char *beyond_the_program(const call &c) {
   if (!c.in_program)
     return "the loader or the C library's start-up cannot survive it";
   if (c.name == "futex")
@@ -161,7 +160,7 @@ const char *beyond_the_program(const call &c) {
 
 // strace's own notice about a return value too wide for 32-bit programs
 // (the break's address), on the standard error it shares with the program.
-std::string without_strace_notices(std::string err) {
+static std::string without_strace_notices(std::string err) {
   for (size_t at; (at = err.find(strace + ": Injected return value")) != std::string::npos;)
     err.erase(at, err.find('\n', at) + 1 - at);
   return err;
@@ -173,12 +172,13 @@ struct outcome {
   std::string fault; // what went wrong, empty when the run ended as it must
 };
 
-constexpr bool is_failure_status(int status) {
+static constexpr bool is_failure_status(int status) {
   return status == 1 || status == 126 || status == 127;
 }
 
 // What is wrong with a run in which c failed, given the run without faults.
-std::string judge(const scenario &s, const run_result &clean, const call &c, const run_result &r) {
+static std::string judge(const scenario &s, const run_result &clean, const call &c,
+                         const run_result &r) {
   if (!r.exited)
     return "killed by signal " + std::to_string(r.signal);
   if (r.status != 0 && !is_failure_status(r.status) && r.status != s.command_status)
@@ -198,8 +198,8 @@ std::string judge(const scenario &s, const run_result &clean, const call &c, con
 }
 
 // Runs every fault of the list, a few at a time.
-std::vector<outcome> run_faults(const scenario &s, const run_result &clean,
-                                const std::vector<call> &calls) {
+static std::vector<outcome> run_faults(const scenario &s, const run_result &clean,
+                                       const std::vector<call> &calls) {
   std::vector<outcome> outcomes(calls.size());
   std::atomic<size_t> next = 0;
   auto worker = [&] {
@@ -223,11 +223,6 @@ std::vector<outcome> run_faults(const scenario &s, const run_result &clean,
   return outcomes;
 }
 
-std::string own_vorlness_line() {
-  errno = 0;
-  return std::to_string(getpriority(PRIO_PROCESS, 0)) + "\n";
-}
-
 const std::vector<std::string> c_env = {"LC_ALL=C", "PATH=/usr/bin"};
 
 // A command name (too long for a file name) whose escaped form, four bytes
@@ -236,7 +231,7 @@ const std::vector<std::string> c_env = {"LC_ALL=C", "PATH=/usr/bin"};
 constexpr int heap_rendered_escapes = 40000;
 const std::string heap_rendered_name = std::string(heap_rendered_escapes, '\x1b') + "x";
 
-std::string heap_rendered_name_shown() {
+static std::string heap_rendered_name_shown() {
   std::string shown;
   for (int i = 0; i < heap_rendered_escapes; ++i)
     shown += "\\033";
@@ -247,8 +242,10 @@ TEST(system_call_faults, each_call_fails_in_turn) {
   if (built_with_asan)
     GTEST_SKIP() << "AddressSanitizer's runtime makes calls of its own in main (it maps its "
                     "allocator's memory) and ends the program when they fail";
-  if (access(strace.c_str(), X_OK) != 0 || access(setarch.c_str(), X_OK) != 0)
-    GTEST_SKIP() << "strace or setarch is not installed";
+  if (!strace_unusable().empty())
+    GTEST_SKIP() << strace_unusable();
+  if (access(setarch.c_str(), X_OK) != 0)
+    GTEST_SKIP() << "setarch is not installed";
   if (vorl_on_musl())
     GTEST_SKIP() << "strace -k finds no frame of main in the static musl vorl";
   if (cross_compiled())
@@ -280,7 +277,7 @@ TEST(system_call_faults, each_call_fails_in_turn) {
     std::string out;
     std::string err;
   } clean_expected[] = {
-      {0, own_vorlness_line(), ""},
+      {0, current_vorlness_line(), ""},
       {3, "ran\n", ""},
       {1, "", std::string(VORL_BINARY) + ": write error: No space left on device\n"},
       {1, "",
@@ -325,5 +322,3 @@ TEST(system_call_faults, each_call_fails_in_turn) {
   }
   std::printf("%d runs with a failed call, %d skipped\n", runs, skips);
 }
-
-} // namespace

@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 const std::string help_after_usage_line =
     "Run COMMAND with an adjusted vorlness, which affects process scheduling.\n"
     "With no COMMAND, print the current vorlness.  Vorlnesses range from\n"
@@ -29,7 +27,7 @@ const std::string help_after_usage_line =
     "\n"
     "Report bugs to <" VORL_BUG_ADDRESS ">.\n";
 
-run_request invoked_as(const std::string &name, std::vector<std::string> args) {
+static run_request invoked_as(const std::string &name, std::vector<std::string> args) {
   run_request request = vorl_request(std::move(args));
   request.argv[0] = name;
   return request;
@@ -124,5 +122,3 @@ TEST(show_usage_DeathTest, pieces_through_the_catalog) {
   EXPECT_EQ(hint.out, "");
   EXPECT_EQ(hint.err, "Hilfe: prog --help\n");
 }
-
-} // namespace

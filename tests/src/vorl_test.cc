@@ -2,8 +2,13 @@
 // environment and descriptors. The vorlness reached is observed from
 // outside: vorl runs vorl, which prints what it inherited.
 
+#include "as_nobody.h"
 #include "config.h"
 #include "run_program.h"
+#include "sanitizers.h"
+#include "strace_fault.h"
+#include "try_help.h"
+#include "vorlness.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,14 +16,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
-
-namespace {
 
 namespace fs = std::filesystem;
 
@@ -26,34 +28,25 @@ const std::string vorl = VORL_BINARY;
 // A directory holding a link named vorl to the built binary, so that a
 // program found on PATH is invoked by the plain name.
 const std::string path_dir = VORL_TEST_BINARY_DIR "/path";
-const std::string try_help = "Try `vorl --help' for more information.\n";
-
-int own_vorlness() {
-  errno = 0;
-  return getpriority(PRIO_PROCESS, 0);
-}
 
 // What the platform makes of the current vorlness plus adjustment.
-int reached(long adjustment) {
-  return static_cast<int>(std::clamp<long>(own_vorlness() + adjustment, -20, 19));
+static int reached(long adjustment) {
+  return static_cast<int>(std::clamp<long>(current_vorlness() + adjustment, -20, 19));
 }
 
-bool privileged() {
-  return geteuid() == 0;
-}
-
-std::string line(int value) {
+static std::string line(int value) {
   return std::to_string(value) + "\n";
 }
 
+struct scan_row {
+  std::vector<std::string> args;
+  long adjustment;
+};
+
 // The argument scan: each row's arguments come before the command vorl,
 // whose output is the vorlness it inherited.
-TEST(vorl_scan, adjustments_before_the_command) {
-  struct row {
-    std::vector<std::string> args;
-    long adjustment;
-  };
-  const row rows[] = {
+static const std::vector<scan_row> &scan_rows() {
+  static const std::vector<scan_row> rows = {
       {{}, 10},
       {{"-7"}, 7},
       {{"--7"}, -7},
@@ -80,22 +73,40 @@ TEST(vorl_scan, adjustments_before_the_command) {
       {{"-n", "-99999999999999999999"}, -39},
       {{"-n", "0"}, 0},
   };
-  for (const row &r : rows) {
+  return rows;
+}
+
+// Runs the rows that lower the vorlness, or those that do not.
+static void expect_scan_rows(bool lowering) {
+  int run = 0;
+  for (const scan_row &r : scan_rows()) {
+    if ((reached(r.adjustment) < current_vorlness()) != lowering)
+      continue;
     std::vector<std::string> args = r.args;
     args.push_back(vorl);
     std::string trace;
     for (const auto &a : args)
       trace += "[" + a + "] ";
     SCOPED_TRACE(trace);
-    if (reached(r.adjustment) < own_vorlness() && !privileged()) {
-      // Lowering the vorlness needs privilege; the refusal is tested below.
-      continue;
-    }
     run_result result = run_program(vorl_request(args));
     EXPECT_EQ(result.status, 0) << describe(result);
     EXPECT_EQ(result.out, line(reached(r.adjustment)));
     EXPECT_EQ(result.err, "");
+    ++run;
   }
+  EXPECT_NE(run, 0) << "no row of the table " << (lowering ? "lowers" : "keeps or raises")
+                    << " the vorlness " << current_vorlness();
+}
+
+TEST(vorl_scan, adjustments_before_the_command) {
+  expect_scan_rows(false);
+}
+
+// Lowering the vorlness needs privilege; the refusal is tested below.
+TEST(vorl_scan, lowering_adjustments_before_the_command) {
+  if (!lowering_refused().empty())
+    GTEST_SKIP() << lowering_refused();
+  expect_scan_rows(true);
 }
 
 // Arguments after the command name belong to the command.
@@ -125,13 +136,14 @@ TEST(vorl_print, no_command_prints_the_current_vorlness) {
   for (const std::vector<std::string> &args : {std::vector<std::string>{}, {"--"}}) {
     run_result result = run_program(vorl_request(args));
     EXPECT_EQ(result.status, 0) << describe(result);
-    EXPECT_EQ(result.out, line(own_vorlness()));
+    EXPECT_EQ(result.out, line(current_vorlness()));
     EXPECT_EQ(result.err, "");
   }
 }
 
-// An empty argument vector: not even a program name. vorl must not read
-// past the vector; it prints the current vorlness.
+// An empty argument vector. Linux gives the program one empty argument in
+// its place, so what this proves is that an empty argv[0] does not stop
+// vorl: it prints the current vorlness.
 TEST(vorl_print, empty_argument_vector) {
   if (runs_under_emulator())
     GTEST_SKIP() << "the emulator always gives the program an argv[0]";
@@ -140,7 +152,7 @@ TEST(vorl_print, empty_argument_vector) {
   run_result result = run_program(request);
   EXPECT_TRUE(result.exited) << describe(result);
   EXPECT_EQ(result.status, 0) << describe(result);
-  EXPECT_EQ(result.out, line(own_vorlness()));
+  EXPECT_EQ(result.out, line(current_vorlness()));
   EXPECT_EQ(result.err, "");
 }
 
@@ -150,7 +162,7 @@ struct failure_row {
   std::string err;
 };
 
-void expect_failures(const std::vector<failure_row> &rows) {
+static void expect_failures(const std::vector<failure_row> &rows) {
   for (const failure_row &r : rows) {
     std::string trace;
     for (const auto &a : r.args)
@@ -239,54 +251,69 @@ TEST(vorl_failures, exec_failures) {
   });
 }
 
-// A caller without the privilege to lower its vorlness is refused with
-// EACCES: the command is not run.
-TEST(vorl_failures, unprivileged_caller_cannot_lower_the_vorlness) {
-  run_request request = vorl_request({"-n", "-5", "true"});
-  std::string temp;
-  if (privileged()) {
-    // The build tree may sit where nobody cannot enter: run a copy.
-    char templ[] = "/tmp/vorl-test-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    temp = templ;
-    chmod(temp.c_str(), 0755);
-    fs::copy_file(vorl, temp + "/vorl");
-    chmod((temp + "/vorl").c_str(), 0755);
-    request.program = "/usr/bin/setpriv";
-    request.argv = {
-        "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", temp + "/vorl", "-n",
-        "-5",      temp + "/vorl"};
-  } else {
-    request.argv.push_back(vorl);
+// Enough data-segment room (RLIMIT_DATA) for the command to start and
+// report, and far too little for the 512 KiB rendering of a 128 KiB operand
+// of control bytes (each shown as four), be it an adjustment or a command's
+// name.
+TEST(vorl_failures, memory_exhausted) {
+  if (built_with_asan)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under a data-segment limit";
+  if (runs_under_emulator())
+    GTEST_SKIP() << "a data-segment limit stops the emulator, which holds the program's data";
+  constexpr long data_limit = 320 * 1024;
+  const std::string control_operand(128 * 1024 - 1, '\x01');
+  struct row {
+    const char *name;
+    std::vector<std::string> args;
+  };
+  const row rows[] = {
+      {"an adjustment to show", {"-n", control_operand, "vorl"}},
+      // The exec fails (the name is too long for a file name), and showing
+      // the name escaped needs the memory that is not there.
+      {"the name of a command that cannot be run", {control_operand}},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.name);
+    run_request request;
+    request.program = "/usr/bin/prlimit";
+    request.argv = {"prlimit", "--data=" + std::to_string(data_limit), "vorl"};
+    request.argv.insert(request.argv.end(), r.args.begin(), r.args.end());
+    request.env = {"LC_ALL=C", "PATH=" + path_dir + ":/usr/bin:/bin"};
+    const run_result result = run_program(request);
+    EXPECT_TRUE(result.exited) << describe(result);
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "vorl: memory exhausted\n");
   }
-  run_result result = run_program(request);
-  if (!temp.empty())
-    fs::remove_all(temp);
-  const std::string name = privileged() ? temp + "/vorl" : "vorl";
-  EXPECT_EQ(result.status, 1) << describe(result);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, name + ": cannot set vorlness: Permission denied\n");
 }
 
-// Failures a real kernel does not produce for this call are injected at
-// the system-call level; strace follows the process across its exec.
-run_result run_with_fault(const std::string &fault, std::vector<std::string> args) {
-  run_request request;
-  request.program = "/usr/bin/strace";
-  request.argv = {"strace", "-qq", "-o", "/dev/null", "-e", "inject=" + fault, "vorl"};
-  for (auto &a : args)
-    request.argv.push_back(std::move(a));
-  request.env = {"LC_ALL=C", "PATH=" + path_dir + ":/usr/bin:/bin"};
-  return run_program(request);
-}
-
-bool strace_available() {
-  return access("/usr/bin/strace", X_OK) == 0;
+// A caller that the kernel refuses a lower vorlness gets EACCES and the
+// command is not run: it is vorl, which would print its vorlness. Where this
+// process may lower its own, nobody is that caller.
+TEST(vorl_failures, caller_refused_a_lower_vorlness) {
+  for (const std::vector<std::string> &args :
+       {std::vector<std::string>{"-n", "-5", "vorl"}, std::vector<std::string>{"--5", "vorl"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    run_result result;
+    if (lowering_refused().empty()) {
+      std::string skip;
+      result = run_as_nobody(args, &skip);
+      if (!skip.empty())
+        GTEST_SKIP() << "this process may lower its vorlness, and " << skip;
+    } else {
+      run_request request = vorl_request(args);
+      request.env = {"LC_ALL=C", "PATH=" + path_dir + ":/usr/bin:/bin"};
+      result = run_program(request);
+    }
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "vorl: cannot set vorlness: Permission denied\n");
+  }
 }
 
 TEST(vorl_failures, getpriority_failing) {
-  if (!strace_available())
-    GTEST_SKIP() << "strace is not installed";
+  if (!strace_unusable().empty())
+    GTEST_SKIP() << strace_unusable();
   for (const std::vector<std::string> &args :
        {std::vector<std::string>{}, std::vector<std::string>{"-n", "1", "vorl"}}) {
     run_result result = run_with_fault("getpriority:error=ESRCH:when=1", args);
@@ -298,8 +325,8 @@ TEST(vorl_failures, getpriority_failing) {
 
 // getpriority may return -1 as a valid value; only errno tells failure.
 TEST(vorl_failures, getpriority_returning_minus_one_without_errno) {
-  if (!strace_available())
-    GTEST_SKIP() << "strace is not installed";
+  if (!strace_unusable().empty())
+    GTEST_SKIP() << strace_unusable();
   struct row {
     std::vector<std::string> args;
     std::string out;
@@ -307,30 +334,36 @@ TEST(vorl_failures, getpriority_returning_minus_one_without_errno) {
   // With a command, -1 plus the adjustment 3 is asked for; the command vorl
   // prints what it inherited.
   const row rows[] = {{{}, "-1\n"}, {{"-n", "3", "vorl"}, "2\n"}};
+  bool lowering_row_left_out = false;
   for (const row &r : rows) {
     SCOPED_TRACE(testing::PrintToString(r.args));
-    if (!r.args.empty() && own_vorlness() > 2 && !privileged())
+    if (!r.args.empty() && current_vorlness() > 2 && !lowering_refused().empty()) {
+      lowering_row_left_out = true;
       continue;
+    }
     // The system call returns 20 - vorlness; 21 stands for -1.
     run_result result = run_with_fault("getpriority:retval=21:when=1", r.args);
     EXPECT_EQ(result.status, 0) << describe(result);
     EXPECT_EQ(result.out, r.out);
     EXPECT_EQ(result.err, "");
   }
+  if (lowering_row_left_out)
+    GTEST_SKIP() << "the row with a command asks for vorlness 2, below this one: "
+                 << lowering_refused();
 }
 
 TEST(vorl_failures, setpriority_eperm_warns_and_runs_the_command) {
-  if (!strace_available())
-    GTEST_SKIP() << "strace is not installed";
+  if (!strace_unusable().empty())
+    GTEST_SKIP() << strace_unusable();
   run_result result = run_with_fault("setpriority:error=EPERM:when=1", {"-n", "3", "vorl"});
   EXPECT_EQ(result.status, 0) << describe(result);
-  EXPECT_EQ(result.out, line(own_vorlness()));
+  EXPECT_EQ(result.out, line(current_vorlness()));
   EXPECT_EQ(result.err, "vorl: cannot set vorlness: Operation not permitted\n");
 }
 
 TEST(vorl_failures, setpriority_other_errors_end_without_running_the_command) {
-  if (!strace_available())
-    GTEST_SKIP() << "strace is not installed";
+  if (!strace_unusable().empty())
+    GTEST_SKIP() << strace_unusable();
   for (const char *fault : {"setpriority:error=EINVAL:when=1", "setpriority:error=EACCES:when=1"}) {
     SCOPED_TRACE(fault);
     run_result result = run_with_fault(fault, {"-n", "3", "vorl"});
@@ -347,8 +380,8 @@ TEST(vorl_failures, setpriority_other_errors_end_without_running_the_command) {
 // unclamped; it limits the value itself. The platform's own limit hides the
 // first clamp in the vorlness reached, so the call itself is watched.
 TEST(vorl_failures, setpriority_receives_the_unclamped_sum) {
-  if (!strace_available())
-    GTEST_SKIP() << "strace is not installed";
+  if (!strace_unusable().empty())
+    GTEST_SKIP() << strace_unusable();
   struct row {
     const char *adjustment;
     long clamped;
@@ -368,11 +401,11 @@ TEST(vorl_failures, setpriority_receives_the_unclamped_sum) {
                     "signal=none", vorl,  "-n", r.adjustment,        "true"};
     run_result result = run_program(request);
     // Lowering the vorlness needs privilege; the call is made all the same.
-    if (r.clamped > 0 || privileged()) {
+    if (r.clamped > 0 || lowering_refused().empty()) {
       EXPECT_EQ(result.status, 0) << describe(result);
     }
     EXPECT_NE(result.err.find("setpriority(PRIO_PROCESS, 0, " +
-                              std::to_string(own_vorlness() + r.clamped) + ")"),
+                              std::to_string(current_vorlness() + r.clamped) + ")"),
               std::string::npos)
         << result.err;
   }
@@ -383,11 +416,11 @@ TEST(vorl_failures, setpriority_receives_the_unclamped_sum) {
 // namespace of the test's own, so nothing outside the build tree changes.
 // Catalog xx "translates" the formats and the command name that are printed
 // as they stand as well, so that a lookup of them would show.
-run_result run_with_test_catalogs(std::vector<std::string> command) {
+static run_result run_with_test_catalogs(std::vector<std::string> command) {
   run_request request;
   request.program = "/usr/bin/unshare";
   request.argv = {"unshare", "--mount", "--propagation", "private"};
-  if (!privileged())
+  if (geteuid() != 0)
     request.argv.push_back("--map-root-user");
   const std::vector<std::string> script = {
       "sh", "-c", "mount --bind \"$0\" \"$1\" || exit 99; shift; exec \"$@\"", VORL_TEST_LOCALEDIR,
@@ -400,15 +433,28 @@ run_result run_with_test_catalogs(std::vector<std::string> command) {
   return run_program(request);
 }
 
+// Why the test catalogs cannot be mounted here, or "" where they can.
+static std::string catalogs_unmountable() {
+  if (!fs::is_directory(VORL_LOCALEDIR))
+    return "no directory " VORL_LOCALEDIR " to mount the test catalogs over (nothing is "
+           "installed under the prefix)";
+  const run_result result = run_with_test_catalogs({"true"});
+  if (result.exited && result.status == 0)
+    return "";
+  const std::string said = result.err.substr(0, result.err.find('\n'));
+  if (result.exited && result.status == 99)
+    return "the test catalogs cannot be mounted over " VORL_LOCALEDIR ": " + said;
+  return "no mount namespace to mount the test catalogs in: " + said;
+}
+
 TEST(vorl_catalog, messages_are_looked_up_and_formats_are_not) {
   if (vorl_on_musl())
     GTEST_SKIP() << "musl's gettext translates nothing in its built-in C.UTF-8 locale, which "
                     "this test runs in";
-  if (run_with_test_catalogs({"true"}).status != 0)
-    GTEST_SKIP() << "no mount namespace to mount the test catalogs in";
-  const std::vector<std::string> strace = {"strace", "-qq", "-o", "/dev/null", "-e"};
+  if (const std::string why = catalogs_unmountable(); !why.empty())
+    GTEST_SKIP() << why;
   struct row {
-    const char *fault; // strace's inject= argument, or null
+    const char *fault; // the fault strace injects, or null
     std::vector<std::string> args;
     int status;
     std::string out, err;
@@ -416,33 +462,31 @@ TEST(vorl_catalog, messages_are_looked_up_and_formats_are_not) {
   const row rows[] = {
       {nullptr, {"-n", "x"}, 1, "", "vorl: adjustment \u2039x\u203a is invalid\n"},
       {nullptr, {"-n", "5"}, 1, "", "vorl: an adjustment needs a command\nSee vorl --help.\n"},
-      {nullptr, {}, 0, line(own_vorlness()), ""},
+      {nullptr, {}, 0, line(current_vorlness()), ""},
       {nullptr, {"no-such-command"}, 127, "", "vorl: no-such-command: No such file or directory\n"},
-      {"inject=getpriority:error=ESRCH:when=1",
-       {},
-       1,
-       "",
-       "vorl: vorlness unreadable: No such process\n"},
-      {"inject=setpriority:error=EPERM:when=1",
+      {"getpriority:error=ESRCH:when=1", {}, 1, "", "vorl: vorlness unreadable: No such process\n"},
+      {"setpriority:error=EPERM:when=1",
        {"-n", "3", "vorl"},
        0,
-       line(own_vorlness()),
+       line(current_vorlness()),
        "vorl: vorlness unchangeable: Operation not permitted\n"},
-      {"inject=setpriority:error=EINVAL:when=1",
+      {"setpriority:error=EINVAL:when=1",
        {"-n", "3", "vorl"},
        1,
        "",
        "vorl: vorlness unchangeable: Invalid argument\n"},
   };
+  bool fault_rows_left_out = false;
   for (const row &r : rows) {
     SCOPED_TRACE(std::string(r.fault ? r.fault : "no fault") + " " +
                  testing::PrintToString(r.args));
     std::vector<std::string> command;
     if (r.fault) {
-      if (!strace_available())
+      if (!strace_unusable().empty()) {
+        fault_rows_left_out = true;
         continue;
-      command = strace;
-      command.push_back(r.fault);
+      }
+      command = strace_with_fault(r.fault);
     }
     command.push_back("vorl");
     command.insert(command.end(), r.args.begin(), r.args.end());
@@ -451,6 +495,6 @@ TEST(vorl_catalog, messages_are_looked_up_and_formats_are_not) {
     EXPECT_EQ(result.out, r.out);
     EXPECT_EQ(result.err, r.err);
   }
+  if (fault_rows_left_out)
+    GTEST_SKIP() << "the rows with an injected fault: " << strace_unusable();
 }
-
-} // namespace

@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
-namespace {
-
 // The value of the wrapper's word --NAME=VALUE, or "" without one.
-std::string option_value(const std::string &wrapper, const std::string &name) {
+static std::string option_value(const std::string &wrapper, const std::string &name) {
   std::istringstream words(wrapper);
   const std::string prefix = "--" + name + "=";
   for (std::string word; words >> word;)
@@ -17,14 +15,12 @@ std::string option_value(const std::string &wrapper, const std::string &name) {
 }
 
 // A log line without its "==PID== " prefix.
-std::string body_of(const std::string &line) {
+static std::string body_of(const std::string &line) {
   if (line.rfind("==", 0) != 0)
     return line;
   const size_t end = line.find("== ", 2);
   return end == std::string::npos ? "" : line.substr(end + 3);
 }
-
-} // namespace
 
 std::string first_memcheck_error(const std::string &log_text) {
   std::istringstream lines(log_text);

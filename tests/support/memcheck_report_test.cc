@@ -6,8 +6,6 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-namespace {
-
 const char invalid_read[] = "==4242== Invalid read of size 1\n"
                             "==4242==    at 0x10A1B2: main (vorl.cc:40)\n"
                             "==4242==  Address 0x0 is not stack'd, malloc'd or (recently) free'd\n"
@@ -103,5 +101,3 @@ TEST_F(report_memcheck_errors_test, no_error_status_or_no_error_reports_nothing)
     report_memcheck_errors("valgrind -q", 4242, r.result);
   }
 }
-
-} // namespace

@@ -21,8 +21,13 @@ inline run_result run_in_child(const std::function<void()> &body,
                                stream_setup out = stream_setup::capture,
                                stream_setup err = stream_setup::capture) {
   int out_pipe[2], err_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
+  if (pipe(out_pipe) != 0)
     return {};
+  if (pipe(err_pipe) != 0) {
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+    return {};
+  }
   // Whatever the test program has buffered must not be written twice.
   fflush(stdout);
   fflush(stderr);
@@ -41,6 +46,6 @@ inline run_result run_in_child(const std::function<void()> &body,
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
-
+  // A failed fork (-1) is neither signalled nor waited for there.
   return collect_child(pid, out_pipe[0], err_pipe[0], 30);
 }

@@ -16,9 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
-namespace {
-
-std::vector<char *> c_vector(std::vector<std::string> &strings) {
+static std::vector<char *> c_vector(std::vector<std::string> &strings) {
   std::vector<char *> result;
   for (auto &s : strings)
     result.push_back(s.data());
@@ -26,7 +24,11 @@ std::vector<char *> c_vector(std::vector<std::string> &strings) {
   return result;
 }
 
-} // namespace
+static run_result failed_to_start(const char *call) {
+  run_result result;
+  result.err = std::string("test harness: ") + call + " failed: " + strerror(errno) + "\n";
+  return result;
+}
 
 void setup_stream(int fd, stream_setup setup, int pipe_end) {
   switch (setup) {
@@ -47,8 +49,6 @@ void setup_stream(int fd, stream_setup setup, int pipe_end) {
   }
 }
 
-namespace {
-
 #ifndef VORL_TEST_EMULATOR
 // With VORL_TEST_WRAPPER set (a command, its words separated by blanks; the
 // memcheck tests set it to valgrind and its options), the built vorl runs
@@ -58,7 +58,7 @@ namespace {
 // goes in front of PATH. A request whose argv[0] has a slash, that has no
 // argv[0] or no PATH, runs unwrapped; so does one with standard output or
 // error closed, since the wrapper's own files would take the descriptor.
-run_request wrapped(const run_request &request) {
+static run_request wrapped(const run_request &request) {
   const char *wrapper = getenv("VORL_TEST_WRAPPER");
   if (!wrapper || !*wrapper || request.program != VORL_BINARY || request.empty_argv ||
       request.out == stream_setup::closed || request.err == stream_setup::closed ||
@@ -89,7 +89,7 @@ run_request wrapped(const run_request &request) {
 #endif
 
 #ifdef VORL_TEST_EMULATOR
-std::vector<std::string> words(const char *text) {
+static std::vector<std::string> words(const char *text) {
   std::vector<std::string> result;
   std::istringstream in(text);
   for (std::string word; in >> word;)
@@ -99,7 +99,7 @@ std::vector<std::string> words(const char *text) {
 
 // The bytes of an ELF header that tell the kind of machine it runs on: the
 // word size, the byte order and the machine code.
-std::string machine_of(const std::string &file) {
+static std::string machine_of(const std::string &file) {
   char header[20];
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
@@ -113,7 +113,7 @@ std::string machine_of(const std::string &file) {
 
 // The file that name runs: itself when it has a slash, else the first
 // executable of that name on the PATH of env.
-std::string resolve(const std::string &name, const std::vector<std::string> &env) {
+static std::string resolve(const std::string &name, const std::vector<std::string> &env) {
   if (name.empty() || name.find('/') != std::string::npos)
     return name;
   for (const std::string &e : env) {
@@ -129,7 +129,7 @@ std::string resolve(const std::string &name, const std::vector<std::string> &env
   return "";
 }
 
-bool built_for_target(const std::string &file) {
+static bool built_for_target(const std::string &file) {
   static const std::string target = machine_of(VORL_BINARY);
   return !file.empty() && machine_of(file) == target;
 }
@@ -137,7 +137,7 @@ bool built_for_target(const std::string &file) {
 // A launcher beside file: a script that runs file through the emulator
 // under the name argv0, for a program that execs it in turn. It sits in the
 // same directory so that whoever can run file can run it.
-std::string launcher(const std::string &file, const std::string &argv0) {
+static std::string launcher(const std::string &file, const std::string &argv0) {
   const size_t slash = file.rfind('/');
   const std::string name = file.substr(0, slash + 1) + "." + file.substr(slash + 1) + "-" +
                            std::to_string(std::hash<std::string>{}(argv0)) + ".emulated";
@@ -158,7 +158,7 @@ std::string launcher(const std::string &file, const std::string &argv0) {
 // The programs built here run only through the emulator: the request starts
 // them through it, the program itself directly (keeping its argv[0]) and an
 // argument that names one, for the program to run in turn, as a launcher.
-run_request emulated(const run_request &request) {
+static run_request emulated(const run_request &request) {
   run_request result = request;
   for (size_t i = 1; i < result.argv.size(); ++i) {
     const std::string file = resolve(result.argv[i], result.env);
@@ -177,7 +177,7 @@ run_request emulated(const run_request &request) {
 
 // The emulator's own report of a signal that ended the program, which the
 // program itself would not write.
-void drop_emulator_report(run_result &result) {
+static void drop_emulator_report(run_result &result) {
   const std::string report = "qemu: uncaught target signal ";
   const size_t at = result.err.rfind(report);
   if (result.signal != 0 && at != std::string::npos && (at == 0 || result.err[at - 1] == '\n') &&
@@ -185,8 +185,6 @@ void drop_emulator_report(run_result &result) {
     result.err.erase(at);
 }
 #endif
-
-} // namespace
 
 bool runs_under_emulator() {
 #ifdef VORL_TEST_EMULATOR
@@ -232,6 +230,13 @@ std::string getopt_missing_argument(const std::string &name) {
 }
 
 run_result collect_child(pid_t pid, int out_fd, int err_fd, int timeout_seconds) {
+  // Only a child of this process is signalled or waited for: kill and
+  // waitpid take 0 and -1 for whole groups of processes.
+  if (pid <= 0) {
+    close(out_fd);
+    close(err_fd);
+    return failed_to_start("fork");
+  }
   run_result result;
   pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
   std::string *sinks[2] = {&result.out, &result.err};
@@ -262,7 +267,8 @@ run_result collect_child(pid_t pid, int out_fd, int err_fd, int timeout_seconds)
     }
 
   int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
+  if (waitpid(pid, &wstatus, 0) != pid)
+    return failed_to_start("waitpid");
   if (WIFEXITED(wstatus)) {
     result.exited = true;
     result.status = WEXITSTATUS(wstatus);
@@ -282,8 +288,18 @@ run_result run_program(const run_request &original) {
   const run_request request = wrapped(original);
 #endif
   int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
-    return {};
+  if (pipe2(in_pipe, O_CLOEXEC) != 0)
+    return failed_to_start("pipe");
+  if (pipe2(out_pipe, O_CLOEXEC) != 0) {
+    close(in_pipe[0]);
+    close(in_pipe[1]);
+    return failed_to_start("pipe");
+  }
+  if (pipe2(err_pipe, O_CLOEXEC) != 0) {
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1]})
+      close(fd);
+    return failed_to_start("pipe");
+  }
 
   std::vector<std::string> args = request.argv;
   std::vector<std::string> env = request.env;
@@ -291,7 +307,12 @@ run_result run_program(const run_request &original) {
   std::vector<char *> c_env = c_vector(env);
   char *no_args[] = {nullptr};
 
-  pid_t pid = fork();
+  const pid_t pid = fork();
+  if (pid < 0) {
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+      close(fd);
+    return failed_to_start("fork");
+  }
   if (pid == 0) {
     dup2(in_pipe[0], 0);
     setup_stream(1, request.out, out_pipe[1]);
@@ -303,12 +324,7 @@ run_result run_program(const run_request &original) {
   close(out_pipe[1]);
   close(err_pipe[1]);
 
-  // Feed standard input, then read both outputs until they close.
-  if (!request.stdin_text.empty()) {
-    signal(SIGPIPE, SIG_IGN);
-    ssize_t ignored = write(in_pipe[1], request.stdin_text.data(), request.stdin_text.size());
-    (void)ignored;
-  }
+  // Standard input is a pipe with nothing in it: reading it meets its end.
   close(in_pipe[1]);
 
   const run_result result = collect_child(pid, out_pipe[0], err_pipe[0], request.timeout_seconds);

@@ -18,7 +18,6 @@ struct run_request {
   std::vector<std::string> argv; // the whole vector, element 0 included
   bool empty_argv = false;       // pass a vector with no elements at all
   std::vector<std::string> env = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
-  std::string stdin_text;
   stream_setup out = stream_setup::capture;
   stream_setup err = stream_setup::capture;
   int timeout_seconds = 30;
@@ -36,7 +35,8 @@ run_result run_program(const run_request &request);
 
 // Reads what the child pid writes to out_fd and err_fd until both close
 // (killing it after timeout_seconds), closes them, waits for it and returns
-// how it ended.
+// how it ended. A pid that is no child (fork's -1) is neither signalled nor
+// waited for: the result says that no process ran.
 run_result collect_child(pid_t pid, int out_fd, int err_fd, int timeout_seconds);
 
 // In a forked child: makes descriptor fd what setup asks for; pipe_end is

@@ -5,10 +5,23 @@
 # tree left by a configure that never finished is made anew, not reused; a
 # second run builds nothing.
 #
+# tools/build builds with the presets' generator, Ninja, and reads its
+# output: where Ninja is not installed (a packager's build with make), this
+# skips (status 77), but in the project's CI (VORL_CI set).
+#
 # Usage: build_test.sh SOURCE_DIR WORK_DIR
 set -uo pipefail
 
 source_dir=$1 work=$2
+ninja=$(PATH=/usr/bin:/bin type -P ninja) || true
+if [[ ! -f $ninja || ! -x $ninja ]]; then
+  if [[ -n ${VORL_CI-} ]]; then
+    echo "ninja is missing (Debian package ninja-build); CI must have every tool the tests use"
+    exit 1
+  fi
+  echo "ninja is missing (Debian package ninja-build): tools/build, which builds with it, is not tried"
+  exit 77
+fi
 rm -rf "$work"
 project=$work/project
 mkdir -p "$project/tools" "$work/stubs"

@@ -87,9 +87,9 @@ done <<<"$description"
 # What each package must hold, as octal permissions and paths under /usr
 # without the leading "/".
 under_usr() { sed 's| | usr/|' | LC_ALL=C sort; }
-want_deb=$(installed_files "$linguas" "$manual_config" | under_usr)
-debian_only=$(debian_only_files | under_usr)
-want_rpm=$(grep -vxF "$debian_only" <<<"$want_deb")
+want_rpm=$(installed_files "$linguas" "$manual_config" | under_usr)
+want_deb=$( (grep -vxF "$(debian_replaced_files | under_usr)" <<<"$want_rpm"; debian_only_files |
+  under_usr) | LC_ALL=C sort)
 
 # The .deb holds every directory above its files, each root's and 0755 (dpkg
 # counts the packages that share one).
@@ -118,8 +118,9 @@ expect_same ".deb directories" "$want_deb_dirs" "$(LC_ALL=C sort <<<"${deb_dirs%
 # The .rpm owns no directory that the filesystem package, the shells or
 # bash-completion own, nor those of the manuals and catalogs in each
 # language: only its own, /usr/share/doc/vorl. Its files are root's, none a
-# configuration file, and each has the digest of the .deb's (rpm -qlp --dump:
-# path size time digest mode owner group ...).
+# configuration file, and each has the digest of the .deb's, the zsh
+# completion that of the .deb's in Debian's place, the licence aside (rpm
+# -qlp --dump: path size time digest mode owner group ...).
 mkdir "$work/deb"
 dpkg-deb --extract "$deb" "$work/deb"
 rpm_files= rpm_dirs=
@@ -132,12 +133,23 @@ while read -r path _ _ digest mode owner group config _; do
     rpm_dirs+=$path$'\n'
   else
     rpm_files+="${mode: -3} $path"$'\n'
-    [[ $(sha256sum <"$work/deb/$path" 2>/dev/null) == "$digest  -" ]] ||
+    [[ $path == */LICENSE ]] && continue
+    deb_path=${path/zsh\/site-functions/zsh\/vendor-completions}
+    [[ $(sha256sum <"$work/deb/$deb_path" 2>/dev/null) == "$digest  -" ]] ||
       fail ".rpm: $path is not the .deb's"
   fi
 done < <(rpm -qlp --dump "$rpm")
 expect_same ".rpm files and modes" "$want_rpm" "$(LC_ALL=C sort <<<"${rpm_files%$'\n'}")"
 expect_same ".rpm directories" "usr/share/doc/vorl" "${rpm_dirs%$'\n'}"
+# Each catalog and translated manual page is its language's, the licence
+# the licence, and nothing else either.
+want_marks=$(sed -n -e 's|^644 \(usr/share/locale/\([^/]*\)/.*\)|\1 \2|p' \
+  -e 's|^644 \(usr/share/man/\([^/]*\)/man1/.*\)|\1 \2|p' <<<"$want_rpm" | grep -v ' man1$'
+  echo "usr/share/doc/vorl/LICENSE license")
+marks=$(rpm -qp --queryformat '[%{FILENAMES}\t%{FILELANGS}\t%{FILEFLAGS:fflags}\n]' "$rpm" |
+  awk -F '\t' '{ mark = $2 } $3 ~ /l/ { mark = mark "license" }
+    mark != "" { print substr($1, 2), mark }' | LC_ALL=C sort)
+expect_same ".rpm languages and licence" "$(LC_ALL=C sort <<<"$want_marks")" "$marks"
 rpm_arch=$(rpm -qp --queryformat '%{ARCH}' "$rpm")
 [[ $rpm_arch == "$rpm_architecture" ]] && echo "ok .rpm architecture: $rpm_arch" ||
   fail ".rpm architecture: \"$rpm_arch\", expected \"$rpm_architecture\""

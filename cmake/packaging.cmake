@@ -162,4 +162,10 @@ endforeach()
 include(${PROJECT_SOURCE_DIR}/cmake/rpm_changelog.cmake)
 vorl_rpm_changelog(${VORL_PACKAGING_DIR}/changelog ${PROJECT_BINARY_DIR}/rpm-changelog)
 set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm-changelog)
+# CMake's source package would be a copy of the source directory, build
+# trees and all; the release tarball is made by tools/release-tarball
+# (HACKING.md), so no package_source target is offered: CMake makes one
+# only where CPackSourceConfig.cmake is at the top of the build tree.
+set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackSourceConfig.not-offered.cmake)
+file(REMOVE ${PROJECT_BINARY_DIR}/CPackSourceConfig.cmake)
 include(CPack)

@@ -22,8 +22,7 @@ if(VORL_TRANSLATED_MANUALS)
   # groff's escapes.
   find_program(VORL_PERL perl)
   if(NOT VORL_PO4A OR NOT VORL_PERL)
-    message(FATAL_ERROR "The translated manual pages need po4a (Debian: po4a); "
-      "configure with -DVORL_TRANSLATED_MANUALS=OFF to build the English page alone")
+    message(FATAL_ERROR "No po4a (Debian: po4a): -DVORL_TRANSLATED_MANUALS=OFF builds English only")
   endif()
   file(STRINGS ${VORL_PO4A_CONFIG} langs_line REGEX "^\\[po4a_langs\\]")
   string(REGEX REPLACE "^\\[po4a_langs\\]" "" langs_line "${langs_line}")

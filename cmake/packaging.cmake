@@ -6,6 +6,9 @@
 # where the .deb puts the completion instead (see below).
 set(VORL_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/site-functions CACHE STRING
   "Directory of the zsh completion, relative to the prefix")
+if(IS_ABSOLUTE "${VORL_ZSH_COMPLETION_DIR}")
+  message(FATAL_ERROR "VORL_ZSH_COMPLETION_DIR must be relative to the prefix, not ${VORL_ZSH_COMPLETION_DIR}")
+endif()
 set(VORL_DEBIAN_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 install(FILES completion/vorl.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME vorl)

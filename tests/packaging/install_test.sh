@@ -7,11 +7,12 @@
 # configured with. Debian's own files are only in the install component
 # "debian", which holds nothing else.
 #
-# Usage: install_test.sh CMAKE BUILD_DIR STAGING_DIR LINGUAS MANUAL_LANGUAGES
-# (MANUAL_LANGUAGES: a file whose "[po4a_langs]" line names the manuals' languages)
+# Usage: install_test.sh CMAKE BUILD_DIR STAGING_DIR LINGUAS MANUAL_LANGUAGES ZSH_DIR
+# (MANUAL_LANGUAGES: a file whose "[po4a_langs]" line names the manuals' languages;
+# ZSH_DIR: the zsh completion's directory under the prefix)
 set -euo pipefail
 
-cmake=$1 build=$2 staging=$3 linguas=$4 manual_config=$5
+cmake=$1 build=$2 staging=$3 linguas=$4 manual_config=$5 zsh_dir=$6
 rm -rf "$staging"
 # Under the strictest umask, the files' modes are still the ones below (the
 # directories' follow the umask, as with install -d; the packages set theirs).
@@ -21,7 +22,7 @@ prefix=opt/vorl-staged
 source "$(dirname "${BASH_SOURCE[0]}")/installed_files.sh"
 manual_langs=$(sed -n 's/^\[po4a_langs\]//p' "$manual_config")
 got=$(cd "$staging" && find . -mindepth 1 ! -type d -printf '%m %P\n' | LC_ALL=C sort)
-want=$(installed_files "$linguas" "$manual_config" | sed "s| | $prefix/|" | LC_ALL=C sort)
+want=$(installed_files "$linguas" "$manual_config" "$zsh_dir" | sed "s| | $prefix/|" | LC_ALL=C sort)
 if [[ $got != "$want" ]]; then
   echo "staged install differs (- expected, + found):"
   diff <(echo "$want") <(echo "$got") || true

@@ -10,12 +10,14 @@
 # lintian, rpmlint and hardening-check.
 #
 # Usage: package_test.sh CPACK CPACK_CONFIG WORK_DIR LINGUAS MANUAL_CONFIG DEB_ARCH RPM_ARCH
-#          [--lint PACKAGING_DIR [HARDENING_CHECK_OPTION...]]
-# (DEB_ARCH, RPM_ARCH: the architectures the .deb and the .rpm must be labelled with)
+#          ZSH_DIR [--lint PACKAGING_DIR [HARDENING_CHECK_OPTION...]]
+# (DEB_ARCH, RPM_ARCH: the architectures the .deb and the .rpm must be labelled with;
+# ZSH_DIR: the zsh completion's directory under the prefix)
 set -euo pipefail
 
 cpack=$1 config=$2 work=$3 linguas=$4 manual_config=$5 architecture=$6 rpm_architecture=$7
-shift 7
+zsh_dir=$8
+shift 8
 lint=0
 if [[ ${1-} == --lint ]]; then
   lint=1 packaging=$2
@@ -87,9 +89,9 @@ done <<<"$description"
 # What each package must hold, as octal permissions and paths under /usr
 # without the leading "/".
 under_usr() { sed 's| | usr/|' | LC_ALL=C sort; }
-want_rpm=$(installed_files "$linguas" "$manual_config" | under_usr)
-want_deb=$( (grep -vxF "$(debian_replaced_files | under_usr)" <<<"$want_rpm"; debian_only_files |
-  under_usr) | LC_ALL=C sort)
+want_rpm=$(installed_files "$linguas" "$manual_config" "$zsh_dir" | under_usr)
+want_deb=$( (grep -vxF "$(debian_replaced_files "$zsh_dir" | under_usr)" <<<"$want_rpm"
+  debian_only_files | under_usr) | LC_ALL=C sort -u)
 
 # The .deb holds every directory above its files, each root's and 0755 (dpkg
 # counts the packages that share one).
@@ -134,7 +136,8 @@ while read -r path _ _ digest mode owner group config _; do
   else
     rpm_files+="${mode: -3} $path"$'\n'
     [[ $path == */LICENSE ]] && continue
-    deb_path=${path/zsh\/site-functions/zsh\/vendor-completions}
+    deb_path=$path
+    [[ $path != "usr/$zsh_dir/_vorl" ]] || deb_path=usr/share/zsh/vendor-completions/_vorl
     [[ $(sha256sum <"$work/deb/$deb_path" 2>/dev/null) == "$digest  -" ]] ||
       fail ".rpm: $path is not the .deb's"
   fi

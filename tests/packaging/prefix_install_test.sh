@@ -78,7 +78,7 @@ outside=$(awk -v prefix="$prefix/" 'index($0, prefix) != 1' "$tree/install_manif
 in_home=$(cd "$home" && find . -mindepth 1 -maxdepth 1 -printf '%P\n' | LC_ALL=C sort | paste -sd' ')
 [[ $in_home == ".local build" ]] && ok "the home holds the build tree and the prefix alone" ||
   fail "the home holds: $in_home"
-want=$(installed_files "$linguas" "$manual_config" | LC_ALL=C sort)
+want=$(installed_files "$linguas" "$manual_config" share/zsh/site-functions | LC_ALL=C sort)
 got=$(cd "$prefix" && find . ! -type d -printf '%m %P\n' | LC_ALL=C sort)
 if [[ $got == "$want" ]]; then ok "the prefix holds what an install holds"; else
   fail "the prefix differs (- expected, + found):"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The packages, made by CPack into the build tree (never installed by this
 # test) from one install: the .deb's control fields and the .rpm's URL; the
-# files of each with their modes and owners, the .deb's those of the install
-# and the .rpm's the same but for the files that only the Debian package
-# ships, byte for byte the .deb's; the directories each holds, the .rpm
-# owning only its own; the catalogs' directory that the packaged vorl looks
-# in; and what each depends on, in the build that ships the C library alone.
+# files of each with their modes and owners, the .rpm's those of the install
+# and the .deb's the same with Debian's own in place of the licence and the
+# zsh completion, byte for byte the .rpm's; the .rpm's marks of language and
+# licence; the directories each holds, the .rpm owning only its own; the
+# catalogs' directory that the packaged vorl looks in; and what each depends
+# on, in the build that ships the C library alone.
 # With --lint, also what a distribution checks of an optimised build:
 # lintian, rpmlint and hardening-check.
 #

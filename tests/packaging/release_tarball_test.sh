@@ -2,9 +2,10 @@
 # The release tarball of HEAD (tools/release-tarball): the same bytes when
 # made twice, its checksum file right, exactly the files git tracks under
 # vorl-VERSION/; and, extracted into the build tree, it configures, builds
-# and passes the library, command, manual and install tests with no git on
-# PATH nor found by CMake and without network, leaving its sources as they
-# came.
+# and passes the library tests, the command's output and translation tests
+# (not those of changing the vorlness, which depend on the privileges of
+# whoever runs them) and the manual and install tests, with no git on PATH
+# nor found by CMake and without network, leaving its sources as they came.
 #
 # Usage: release_tarball_test.sh SOURCE_DIR WORK_DIR CMAKE CTEST GENERATOR C_COMPILER CXX_COMPILER
 set -euo pipefail
@@ -12,8 +13,8 @@ set -euo pipefail
 source=$1 work=$2 cmake=$3 ctest=$4 generator=$5 cc=$6 cxx=$7
 export PATH=/usr/bin:/bin LC_ALL=C
 skip() { echo "$*"; exit 77; }
-git -C "$source" rev-parse --git-dir >/dev/null 2>&1 ||
-  skip "$source is not a git checkout: there is no tarball to make"
+why=$(git -C "$source" rev-parse --git-dir 2>&1 >/dev/null) ||
+  skip "git reads no checkout at $source, so there is no tarball to make: ${why%%$'\n'*}"
 if unshare -n true 2>/dev/null; then
   offline=(unshare -n)
 elif unshare -cn true 2>/dev/null; then
@@ -60,7 +61,7 @@ if grep -q '^VORL_GIT:FILEPATH=.*NOTFOUND$' "$build/CMakeCache.txt"; then echo "
 fi
 offline build "$cmake" --build "$build" --parallel 4
 offline test "$ctest" --test-dir "$build" --parallel 4 --no-tests=error \
-  -R '^(xstrtol|alloc_or_die|grow_or_die|quote|version_banner|usage|vorl_|translation|manual_page|staged_install|close_stdout)' \
+  -R '^(xstrtol|alloc_or_die|grow_or_die|quote|version_banner|usage|vorl_print|vorl_links|translation|manual_page|staged_install|close_stdout)' \
   -E '^memcheck\.'
 tail -n 3 "$work/test.log" | grep . | head -n 1
 

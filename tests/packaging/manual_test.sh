@@ -15,7 +15,7 @@ export LC_ALL=C.UTF-8 PATH=/usr/bin:/bin MANWIDTH=80
 failed=0
 source "$(dirname "${BASH_SOURCE[0]}")/manual_lint.sh"
 
-built=$(mktemp)
+built=$(mktemp --suffix=.1) # mandoc takes the section from the name
 trap 'rm -f "$built"' EXIT
 gzip -dc "$built_gz" >"$built"
 manual_lint "$page" "$page" || failed=1

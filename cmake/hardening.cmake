@@ -49,15 +49,19 @@ vorl_probe_compile_flag(-Wformat -Werror=format-security)
 vorl_probe_link_flag(-z,relro)
 vorl_probe_link_flag(-z,now)
 
-if(NOT VORL_SANITIZE AND NOT VORL_FUZZ)
-  target_compile_definitions(vorl_hardening INTERFACE
-    $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+# A distribution that sets _FORTIFY_SOURCE in its flags (-D_FORTIFY_SOURCE=3,
+# or -Wp,-D_FORTIFY_SOURCE=2) keeps its own; otherwise the optimised builds
+# take level 2, replacing any that the compiler defines by itself.
+set(flags "${CMAKE_C_FLAGS} ${CMAKE_CXX_FLAGS}")
+foreach(config IN ITEMS RELEASE RELWITHDEBINFO MINSIZEREL)
+  string(APPEND flags " ${CMAKE_C_FLAGS_${config}} ${CMAKE_CXX_FLAGS_${config}}")
+endforeach()
+if(NOT VORL_SANITIZE AND NOT VORL_FUZZ AND NOT flags MATCHES "_FORTIFY_SOURCE")
+  target_compile_options(vorl_hardening INTERFACE
+    "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
 endif()
 
-# Control-flow protection marks each object; the mark survives the link only
-# when every input carries it, and the C start files do not, so the linker is
-# told to set it (-z ibt -z shstk, where it knows them).
+# Control-flow protection marks each object. The linker marks the program
+# only where every object it links carries the mark; the C start files of
+# some systems do not, and then the program claims none.
 vorl_probe_compile_flag(-fcf-protection)
-if(VORL_HAS_fcf_protection)
-  vorl_probe_link_flag(-z,ibt -z,shstk)
-endif()

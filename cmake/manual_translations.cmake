@@ -5,13 +5,35 @@
 # is missing or fuzzy stays English in the page; the test manual_translations
 # fails on it. The target update-man-po, not part of the normal build,
 # brings po/man up to date with the English page and so marks what changed.
+#
+# -DVORL_TRANSLATED_MANUALS=OFF builds and installs the English page alone,
+# and needs neither po4a nor perl. VORL_MANUAL_LINGUAS is the list of the
+# languages built, and VORL_MANUAL_LANGUAGES_FILE a file in the build tree
+# whose "[po4a_langs]" line names them, for the tests of what is installed.
 
-find_program(VORL_PO4A po4a REQUIRED)
+option(VORL_TRANSLATED_MANUALS "Build and install the German and French manual pages (needs po4a)"
+  ON)
 set(VORL_PO4A_CONFIG ${PROJECT_SOURCE_DIR}/po/man/po4a.cfg)
-file(STRINGS ${VORL_PO4A_CONFIG} langs_line REGEX "^\\[po4a_langs\\]")
-string(REGEX REPLACE "^\\[po4a_langs\\]" "" langs_line "${langs_line}")
-separate_arguments(VORL_MANUAL_LINGUAS UNIX_COMMAND "${langs_line}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VORL_PO4A_CONFIG})
+set(VORL_MANUAL_LANGUAGES_FILE ${PROJECT_BINARY_DIR}/man/languages)
+set(VORL_MANUAL_LINGUAS)
+if(VORL_TRANSLATED_MANUALS)
+  find_program(VORL_PO4A po4a)
+  # po4a is written in Perl, which also turns the pages' letters into
+  # groff's escapes.
+  find_program(VORL_PERL perl)
+  if(NOT VORL_PO4A OR NOT VORL_PERL)
+    message(FATAL_ERROR "No po4a (Debian: po4a): -DVORL_TRANSLATED_MANUALS=OFF builds English only")
+  endif()
+  file(STRINGS ${VORL_PO4A_CONFIG} langs_line REGEX "^\\[po4a_langs\\]")
+  string(REGEX REPLACE "^\\[po4a_langs\\]" "" langs_line "${langs_line}")
+  separate_arguments(VORL_MANUAL_LINGUAS UNIX_COMMAND "${langs_line}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VORL_PO4A_CONFIG})
+endif()
+list(JOIN VORL_MANUAL_LINGUAS " " langs_line)
+file(CONFIGURE OUTPUT ${VORL_MANUAL_LANGUAGES_FILE} CONTENT "[po4a_langs] ${langs_line}\n")
+if(NOT VORL_TRANSLATED_MANUALS)
+  return()
+endif()
 
 set(translated_pages)
 set(translations)
@@ -22,12 +44,13 @@ foreach(lang IN LISTS VORL_MANUAL_LINGUAS)
 endforeach()
 add_custom_command(OUTPUT ${translated_pages}
   COMMAND ${CMAKE_COMMAND} -DPO4A=${VORL_PO4A} -DGZIP=${VORL_GZIP}
+    -DPERL=${VORL_PERL} -DVERSION=${PROJECT_VERSION}
     -DCONFIG=${VORL_PO4A_CONFIG} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
     -DWORK_DIR=${PROJECT_BINARY_DIR}/po4a -DOUTPUT_DIR=${VORL_MANUAL_DIR}
     "-DLANGUAGES=${VORL_MANUAL_LINGUAS}"
     -P ${PROJECT_SOURCE_DIR}/cmake/translate_manual.cmake
   DEPENDS ${PROJECT_SOURCE_DIR}/man/vorl.1 ${VORL_PO4A_CONFIG} ${translations}
-    ${PROJECT_SOURCE_DIR}/cmake/translate_manual.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/translate_manual.cmake ${PROJECT_SOURCE_DIR}/cmake/stamp_manual.cmake
   COMMENT "Translating the manual page"
   VERBATIM)
 add_custom_target(vorl_manual_translations ALL DEPENDS ${translated_pages})

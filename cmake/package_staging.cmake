@@ -2,14 +2,14 @@
 # what is packaged depends neither on the umask of the build nor on when its
 # files were made or checked out: directories and executables become 0755,
 # every other file 0644, and every time stamp is SOURCE_DATE_EPOCH (see
-# package_config.cmake.in). The RPM's tree loses the files that only the
-# Debian package ships, and the RPM owns only its own directories (both
+# package_config.cmake.in). The .deb's tree loses the files that Debian's
+# own take the place of, and the RPM owns only its own directories (both
 # listed in packaging.cmake).
-if(CPACK_GENERATOR STREQUAL "RPM")
+if(CPACK_GENERATOR STREQUAL "DEB")
   set(prefix "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
-  foreach(file IN LISTS CPACK_VORL_DEBIAN_ONLY_FILES)
+  foreach(file IN LISTS CPACK_VORL_DEBIAN_REPLACED_FILES)
     if(NOT EXISTS "${prefix}/${file}")
-      message(FATAL_ERROR "the install holds no ${file}, which only the Debian package ships")
+      message(FATAL_ERROR "the install holds no ${file}, which Debian's files replace")
     endif()
     file(REMOVE "${prefix}/${file}")
     # The directories that held nothing else go too.
@@ -23,7 +23,9 @@ if(CPACK_GENERATOR STREQUAL "RPM")
       file(REMOVE_RECURSE "${prefix}/${directory}")
     endwhile()
   endforeach()
+endif()
 
+if(CPACK_GENERATOR STREQUAL "RPM")
   set(own)
   foreach(directory IN LISTS CPACK_VORL_RPM_OWN_DIRECTORIES)
     list(APPEND own "${CPACK_PACKAGING_INSTALL_PREFIX}/${directory}")

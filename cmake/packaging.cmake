@@ -1,26 +1,26 @@
-# What an install holds beside the binary and the catalogs (the manual page,
-# the shell completions, the licence) and the Debian package made of it.
+# What an install holds beside the binary, the catalogs and the manual pages
+# (the shell completions, the licence) and the packages made of it.
 
-# Debian wants manual pages compressed, without a time stamp in the header.
-find_program(VORL_GZIP gzip REQUIRED)
-set(VORL_MANUAL_DIR ${PROJECT_BINARY_DIR}/man)
-add_custom_command(OUTPUT ${VORL_MANUAL_DIR}/vorl.1.gz
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/man/vorl.1 ${VORL_MANUAL_DIR}/vorl.1
-  COMMAND ${VORL_GZIP} -9nf ${VORL_MANUAL_DIR}/vorl.1
-  DEPENDS ${PROJECT_SOURCE_DIR}/man/vorl.1
-  COMMENT "Compressing the manual page"
-  VERBATIM)
-add_custom_target(vorl_manual ALL DEPENDS ${VORL_MANUAL_DIR}/vorl.1.gz)
-install(FILES ${VORL_MANUAL_DIR}/vorl.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-
-# Each shell looks in its own place, relative to the prefix.
+# Each shell looks in its own place, relative to the prefix. zsh itself and
+# most systems read site-functions; Debian's zsh reads vendor-completions,
+# where the .deb puts the completion instead (see below).
+set(VORL_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/site-functions CACHE STRING
+  "Directory of the zsh completion, relative to the prefix")
+if(IS_ABSOLUTE "${VORL_ZSH_COMPLETION_DIR}")
+  message(FATAL_ERROR "VORL_ZSH_COMPLETION_DIR must be relative to the prefix, not ${VORL_ZSH_COMPLETION_DIR}")
+endif()
+set(VORL_DEBIAN_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 install(FILES completion/vorl.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME vorl)
-install(FILES completion/_vorl DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES completion/_vorl DESTINATION ${VORL_ZSH_COMPLETION_DIR})
 install(FILES completion/vorl.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The copyright in Debian's machine-readable format, and the package's
-# history, compressed without a time stamp.
+# Debian's own files go only into the .deb, through the install component
+# "debian", which a plain install leaves out: the copyright in Debian's
+# machine-readable format in place of LICENSE, the package's history
+# compressed without a time stamp, lintian's overrides and the zsh
+# completion where Debian's zsh reads it.
 set(VORL_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(VORL_DOC_BUILD_DIR ${PROJECT_BINARY_DIR}/doc)
 add_custom_command(OUTPUT ${VORL_DOC_BUILD_DIR}/changelog.Debian.gz
@@ -31,9 +31,12 @@ add_custom_command(OUTPUT ${VORL_DOC_BUILD_DIR}/changelog.Debian.gz
   VERBATIM)
 add_custom_target(vorl_changelog ALL DEPENDS ${VORL_DOC_BUILD_DIR}/changelog.Debian.gz)
 install(FILES ${VORL_PACKAGING_DIR}/copyright ${VORL_DOC_BUILD_DIR}/changelog.Debian.gz
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${VORL_PACKAGING_DIR}/lintian-overrides
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vorl)
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vorl
+  COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES completion/_vorl DESTINATION ${VORL_DEBIAN_ZSH_COMPLETION_DIR}
+  COMPONENT debian EXCLUDE_FROM_ALL)
 
 # The newest entry of the changelog names the version that the packages
 # carry: it must be this one.
@@ -131,24 +134,37 @@ set(CPACK_RPM_DEFAULT_GROUP root)
 set(CPACK_RPM_DEFAULT_DIR_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-# Both packages are made of the same install, and differ only in this: the
-# files that only the Debian package ships (Debian's changelog, lintian's
-# overrides), relative to the prefix, which the RPM leaves out; and the RPM
-# owns only its own directories, relative to the prefix, the others being
-# the filesystem package's, the shells' and bash-completion's. The staging
-# script (package_staging.cmake) applies both to the RPM's tree.
-set(CPACK_VORL_DEBIAN_ONLY_FILES
-  ${CMAKE_INSTALL_DOCDIR}/changelog.Debian.gz
-  ${CMAKE_INSTALL_DATADIR}/lintian/overrides/vorl)
+# Both packages are made of the same install, the .rpm of the plain one, the
+# .deb of the plain one plus the component "debian" (package_config.cmake.in)
+# without the files that Debian's take the place of, relative to the prefix
+# (removed by the staging script, package_staging.cmake). The RPM owns only
+# its own directories, relative to the prefix, the others being the
+# filesystem package's, the shells' and bash-completion's.
+set(CPACK_VORL_DEBIAN_REPLACED_FILES ${CMAKE_INSTALL_DOCDIR}/LICENSE)
+if(NOT VORL_ZSH_COMPLETION_DIR STREQUAL VORL_DEBIAN_ZSH_COMPLETION_DIR)
+  list(APPEND CPACK_VORL_DEBIAN_REPLACED_FILES ${VORL_ZSH_COMPLETION_DIR}/_vorl)
+endif()
 set(CPACK_VORL_RPM_OWN_DIRECTORIES ${CMAKE_INSTALL_DOCDIR})
-# Each catalog is marked as its language's.
-set(CPACK_RPM_USER_FILELIST)
+# Each catalog and translated manual page is marked as its language's, and
+# the licence as the licence.
+set(CPACK_RPM_USER_FILELIST
+  "%license ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}/LICENSE")
 foreach(lang IN LISTS VORL_LINGUAS)
   list(APPEND CPACK_RPM_USER_FILELIST
     "%lang(${lang}) ${VORL_PACKAGE_LOCALEDIR}/${lang}/LC_MESSAGES/${VORL_TEXT_DOMAIN}.mo")
+endforeach()
+foreach(lang IN LISTS VORL_MANUAL_LINGUAS)
+  list(APPEND CPACK_RPM_USER_FILELIST
+    "%lang(${lang}) ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/${lang}/man1/vorl.1.gz")
 endforeach()
 # The RPM's changelog is the Debian changelog's newest entry.
 include(${PROJECT_SOURCE_DIR}/cmake/rpm_changelog.cmake)
 vorl_rpm_changelog(${VORL_PACKAGING_DIR}/changelog ${PROJECT_BINARY_DIR}/rpm-changelog)
 set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm-changelog)
+# CMake's source package would be a copy of the source directory, build
+# trees and all; the release tarball is made by tools/release-tarball
+# (HACKING.md), so no package_source target is offered: CMake makes one
+# only where CPackSourceConfig.cmake is at the top of the build tree.
+set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackSourceConfig.not-offered.cmake)
+file(REMOVE ${PROJECT_BINARY_DIR}/CPackSourceConfig.cmake)
 include(CPack)

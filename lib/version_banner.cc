@@ -78,7 +78,7 @@ void version_banner_va(FILE *stream, const char *command_name, const char *packa
     fprintf(stream, "%s %s\n", package, version);
 
   // TRANSLATORS: the copyright sign; the sign U+00A9 where your character set has it.
-  fprintf(stream, "Copyright %s %d " VORL_COPYRIGHT_HOLDER, translate("(C)"), VORL_COPYRIGHT_YEAR);
+  fprintf(stream, "Copyright %s " VORL_COPYRIGHT_YEAR " " VORL_COPYRIGHT_HOLDER, translate("(C)"));
 
   // TRANSLATORS: printed as it stands, not a format.  Keep the newline at the
   // start and the blank line at the end.

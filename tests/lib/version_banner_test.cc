@@ -23,8 +23,7 @@ const std::string paragraph = "\n"
                               "\n";
 
 static std::string notice(const std::string &sign) {
-  return "Copyright " + sign + " " + std::to_string(VORL_COPYRIGHT_YEAR) + " " +
-         VORL_COPYRIGHT_HOLDER;
+  return "Copyright " + sign + " " + VORL_COPYRIGHT_YEAR + " " + VORL_COPYRIGHT_HOLDER;
 }
 
 // The banner of "cmd (Pkg) 2.0" up to the authors line.

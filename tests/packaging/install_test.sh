@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # An install staged into a DESTDIR holds exactly the binary, the manual page,
 # one catalog per language of po/LINGUAS, one translated manual page per
-# language of po/man/po4a.cfg (which man finds in that language), the three
-# shell completions, the copyright, the Debian changelog and lintian
-# overrides, each with its mode, and all of them under the prefix given to
-# the install, which is not the one the build was configured with.
+# language of MANUAL_LANGUAGES (which man finds in that language), the three
+# shell completions and the licence, each with its mode, and all of them
+# under the prefix given to the install, which is not the one the build was
+# configured with. Debian's own files are only in the install component
+# "debian", which holds nothing else.
 #
-# Usage: install_test.sh CMAKE BUILD_DIR STAGING_DIR LINGUAS MANUAL_CONFIG
+# Usage: install_test.sh CMAKE BUILD_DIR STAGING_DIR LINGUAS MANUAL_LANGUAGES ZSH_DIR
+# (MANUAL_LANGUAGES: a file whose "[po4a_langs]" line names the manuals' languages;
+# ZSH_DIR: the zsh completion's directory under the prefix)
 set -euo pipefail
 
-cmake=$1 build=$2 staging=$3 linguas=$4 manual_config=$5
+cmake=$1 build=$2 staging=$3 linguas=$4 manual_config=$5 zsh_dir=$6
 rm -rf "$staging"
 # Under the strictest umask, the files' modes are still the ones below (the
 # directories' follow the umask, as with install -d; the packages set theirs).
@@ -19,12 +22,24 @@ prefix=opt/vorl-staged
 source "$(dirname "${BASH_SOURCE[0]}")/installed_files.sh"
 manual_langs=$(sed -n 's/^\[po4a_langs\]//p' "$manual_config")
 got=$(cd "$staging" && find . -mindepth 1 ! -type d -printf '%m %P\n' | LC_ALL=C sort)
-want=$(installed_files "$linguas" "$manual_config" | sed "s| | $prefix/|" | LC_ALL=C sort)
+want=$(installed_files "$linguas" "$manual_config" "$zsh_dir" | sed "s| | $prefix/|" | LC_ALL=C sort)
 if [[ $got != "$want" ]]; then
   echo "staged install differs (- expected, + found):"
   diff <(echo "$want") <(echo "$got") || true
   exit 1
 fi
+
+debian=$staging.debian
+rm -rf "$debian"
+DESTDIR=$debian "$cmake" --install "$build" --prefix "/$prefix" --component debian >/dev/null
+got=$(cd "$debian" && find . -mindepth 1 ! -type d -printf '%m %P\n' | LC_ALL=C sort)
+want_debian=$(debian_only_files | sed "s| | $prefix/|" | LC_ALL=C sort)
+if [[ $got != "$want_debian" ]]; then
+  echo "the component debian differs (- expected, + found):"
+  diff <(echo "$want_debian") <(echo "$got") || true
+  exit 1
+fi
+cmp "$(dirname "$linguas")/../LICENSE" "$staging/$prefix/share/doc/vorl/LICENSE"
 
 # The staged catalogs are the ones built and checked in the build tree.
 for lang in $(sed 's/#.*//' "$linguas"); do

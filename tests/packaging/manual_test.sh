@@ -1,22 +1,33 @@
 #!/usr/bin/env bash
-# The manual page lints clean under mandoc and man, and its OPTIONS section
-# names every option that vorl --help lists.
+# The manual page lints clean under mandoc, groff and man, in the sources
+# and as built; the built page's .TH line names the version that vorl
+# --version prints; and its OPTIONS section names every option that vorl
+# --help lists.
 #
-# Usage: manual_test.sh MANUAL_PAGE VORL_COMMAND...
+# Usage: manual_test.sh MANUAL_PAGE BUILT_PAGE_GZ VORL_COMMAND...
 # (the command that runs vorl: its binary, after an emulator if it needs one)
 set -euo pipefail
 
-page=$1
-shift
+page=$1 built_gz=$2
+shift 2
 vorl=("$@")
 export LC_ALL=C.UTF-8 PATH=/usr/bin:/bin MANWIDTH=80
 failed=0
+source "$(dirname "${BASH_SOURCE[0]}")/manual_lint.sh"
 
-lint=$(mandoc -T lint "$page" 2>&1) || true
-if [[ -n $lint ]]; then echo "mandoc -T lint:"; echo "$lint"; failed=1; fi
+built=$(mktemp --suffix=.1) # mandoc takes the section from the name
+trap 'rm -f "$built"' EXIT
+gzip -dc "$built_gz" >"$built"
+manual_lint "$page" "$page" || failed=1
+manual_lint "$built" "$built_gz" || failed=1
 
-warnings=$(man -l --warnings -E UTF-8 -Tutf8 "$page" 2>&1 >/dev/null) || true
-if [[ -n $warnings ]]; then echo "man --warnings:"; echo "$warnings"; failed=1; fi
+version=$(env -i LC_ALL=C PATH=/usr/bin:/bin "${vorl[@]}" --version | sed -n '1s/^vorl (Zel galdrun) //p')
+th=$(grep -m1 '^\.TH ' "$built")
+if [[ -n $version && $th == *" \"Zel galdrun $version\" "* ]]; then
+  echo "the built page is of version $version: $th"
+else
+  echo "the built page's \"$th\" does not name version \"$version\""; failed=1
+fi
 
 # The page as text, overstriking removed, from OPTIONS to the next section.
 options_section=$(mandoc -T ascii "$page" | sed 's/.\x08//g' |

@@ -2,8 +2,8 @@
 # The translated manual pages: every translation in po/man covers every
 # paragraph of the English page as it stands, with nothing fuzzy or
 # untranslated (and a changed English page is caught as out of date); every
-# built page lints clean, is in its language and carries the English page's
-# date and source.
+# built page lints clean in mandoc, groff and man, is in its language and
+# carries the built English page's date and source (with the version).
 #
 # Usage: manual_translations_test.sh PO4A MSGFMT SOURCE_DIR MANUAL_DIR WORK_DIR
 set -euo pipefail
@@ -60,15 +60,14 @@ fi
 
 render() { man -l -E UTF-8 -Tutf8 "$1" 2>/dev/null | sed 's/.\x08//g' | grep .; }
 name_line() { grep -m1 -E '^ +vorl - ' <<<"$1" | sed 's/^ *//'; }
-english=$(render "$source/man/vorl.1")
+source "$(dirname "${BASH_SOURCE[0]}")/manual_lint.sh"
+gzip -dc "$manuals/vorl.1.gz" >"$work/vorl.1"
+english=$(render "$work/vorl.1")
 for lang in $langs; do
   page=$work/vorl.$lang.1
   gzip -dc "$manuals/$lang/vorl.1.gz" >"$page"
-  lint=$(mandoc -T lint -W warning "$page" 2>&1) || true
-  warnings=$(man -l --warnings -E UTF-8 -Tutf8 "$page" 2>&1 >/dev/null) || true
+  manual_lint "$page" "$lang" || failed=1
   text=$(render "$page")
-  if [[ -n $lint ]]; then echo "$lang: mandoc -T lint:"; echo "$lint"; failed=1; fi
-  if [[ -n $warnings ]]; then echo "$lang: man --warnings:"; echo "$warnings"; failed=1; fi
   # The name line is translated; the footer (source, date, title) is not.
   if [[ $(name_line "$text") == $(name_line "$english") ]]; then
     echo "$lang: the name line is not translated"; failed=1

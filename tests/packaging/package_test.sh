@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # The packages, made by CPack into the build tree (never installed by this
 # test) from one install: the .deb's control fields and the .rpm's URL; the
-# files of each with their modes and owners, the .deb's those of the install
-# and the .rpm's the same but for the files that only the Debian package
-# ships, byte for byte the .deb's; the directories each holds, the .rpm
-# owning only its own; the catalogs' directory that the packaged vorl looks
-# in; and what each depends on, in the build that ships the C library alone.
+# files of each with their modes and owners, the .rpm's those of the install
+# and the .deb's the same with Debian's own in place of the licence and the
+# zsh completion, byte for byte the .rpm's; the .rpm's marks of language and
+# licence; the directories each holds, the .rpm owning only its own; the
+# catalogs' directory that the packaged vorl looks in; and what each depends
+# on, in the build that ships the C library alone.
 # With --lint, also what a distribution checks of an optimised build:
 # lintian, rpmlint and hardening-check.
 #
 # Usage: package_test.sh CPACK CPACK_CONFIG WORK_DIR LINGUAS MANUAL_CONFIG DEB_ARCH RPM_ARCH
-#          [--lint PACKAGING_DIR [HARDENING_CHECK_OPTION...]]
-# (DEB_ARCH, RPM_ARCH: the architectures the .deb and the .rpm must be labelled with)
+#          ZSH_DIR [--lint PACKAGING_DIR [HARDENING_CHECK_OPTION...]]
+# (DEB_ARCH, RPM_ARCH: the architectures the .deb and the .rpm must be labelled with;
+# ZSH_DIR: the zsh completion's directory under the prefix)
 set -euo pipefail
 
 cpack=$1 config=$2 work=$3 linguas=$4 manual_config=$5 architecture=$6 rpm_architecture=$7
-shift 7
+zsh_dir=$8
+shift 8
 lint=0
 if [[ ${1-} == --lint ]]; then
   lint=1 packaging=$2
@@ -87,9 +90,9 @@ done <<<"$description"
 # What each package must hold, as octal permissions and paths under /usr
 # without the leading "/".
 under_usr() { sed 's| | usr/|' | LC_ALL=C sort; }
-want_deb=$(installed_files "$linguas" "$manual_config" | under_usr)
-debian_only=$(debian_only_files | under_usr)
-want_rpm=$(grep -vxF "$debian_only" <<<"$want_deb")
+want_rpm=$(installed_files "$linguas" "$manual_config" "$zsh_dir" | under_usr)
+want_deb=$( (grep -vxF "$(debian_replaced_files "$zsh_dir" | under_usr)" <<<"$want_rpm"
+  debian_only_files | under_usr) | LC_ALL=C sort -u)
 
 # The .deb holds every directory above its files, each root's and 0755 (dpkg
 # counts the packages that share one).
@@ -118,8 +121,9 @@ expect_same ".deb directories" "$want_deb_dirs" "$(LC_ALL=C sort <<<"${deb_dirs%
 # The .rpm owns no directory that the filesystem package, the shells or
 # bash-completion own, nor those of the manuals and catalogs in each
 # language: only its own, /usr/share/doc/vorl. Its files are root's, none a
-# configuration file, and each has the digest of the .deb's (rpm -qlp --dump:
-# path size time digest mode owner group ...).
+# configuration file, and each has the digest of the .deb's, the zsh
+# completion that of the .deb's in Debian's place, the licence aside (rpm
+# -qlp --dump: path size time digest mode owner group ...).
 mkdir "$work/deb"
 dpkg-deb --extract "$deb" "$work/deb"
 rpm_files= rpm_dirs=
@@ -132,12 +136,24 @@ while read -r path _ _ digest mode owner group config _; do
     rpm_dirs+=$path$'\n'
   else
     rpm_files+="${mode: -3} $path"$'\n'
-    [[ $(sha256sum <"$work/deb/$path" 2>/dev/null) == "$digest  -" ]] ||
+    [[ $path == */LICENSE ]] && continue
+    deb_path=$path
+    [[ $path != "usr/$zsh_dir/_vorl" ]] || deb_path=usr/share/zsh/vendor-completions/_vorl
+    [[ $(sha256sum <"$work/deb/$deb_path" 2>/dev/null) == "$digest  -" ]] ||
       fail ".rpm: $path is not the .deb's"
   fi
 done < <(rpm -qlp --dump "$rpm")
 expect_same ".rpm files and modes" "$want_rpm" "$(LC_ALL=C sort <<<"${rpm_files%$'\n'}")"
 expect_same ".rpm directories" "usr/share/doc/vorl" "${rpm_dirs%$'\n'}"
+# Each catalog and translated manual page is its language's, the licence
+# the licence, and nothing else either.
+want_marks=$(sed -n -e 's|^644 \(usr/share/locale/\([^/]*\)/.*\)|\1 \2|p' \
+  -e 's|^644 \(usr/share/man/\([^/]*\)/man1/.*\)|\1 \2|p' <<<"$want_rpm" | grep -v ' man1$'
+  echo "usr/share/doc/vorl/LICENSE license")
+marks=$(rpm -qp --queryformat '[%{FILENAMES}\t%{FILELANGS}\t%{FILEFLAGS:fflags}\n]' "$rpm" |
+  awk -F '\t' '{ mark = $2 } $3 ~ /l/ { mark = mark "license" }
+    mark != "" { print substr($1, 2), mark }' | LC_ALL=C sort)
+expect_same ".rpm languages and licence" "$(LC_ALL=C sort <<<"$want_marks")" "$marks"
 rpm_arch=$(rpm -qp --queryformat '%{ARCH}' "$rpm")
 [[ $rpm_arch == "$rpm_architecture" ]] && echo "ok .rpm architecture: $rpm_arch" ||
   fail ".rpm architecture: \"$rpm_arch\", expected \"$rpm_architecture\""

@@ -14,7 +14,7 @@
 # where nobody cannot enter); run by any other user, or by root in a user
 # namespace that maps no uid for nobody, as that user in WORK_DIR.
 #
-# Usage: prefix_install_test.sh CMAKE CPACK SOURCE_DIR BUILD_DIR WORK_DIR LINGUAS MANUAL_CONFIG
+# Usage: prefix_install_test.sh CMAKE CPACK SOURCE_DIR BUILD_DIR WORK_DIR LINGUAS MANUAL_LANGUAGES
 #          GENERATOR C_COMPILER CXX_COMPILER LOCALETEST LOCPATH --toolchain=[FILE] [EMULATOR...]
 # (LOCALETEST: vorl bound to the build tree's catalogs; LOCPATH: where C.UTF-8 is compiled
 # for the target; FILE: a cross build's toolchain file, none for a native one; EMULATOR:
@@ -60,8 +60,12 @@ user() { # user COMMAND...: COMMAND as the user, with an environment of its own
 step() { # step NAME COMMAND...: COMMAND as the user, its output in WORK_DIR/NAME.log
   user "${@:2}" >"$work/$1.log" 2>&1 || { echo "$1 failed:"; cat "$work/$1.log"; exit 1; }
 }
+# Translated manual pages where the build under test has them.
+translated=ON
+[[ -n $(sed -n 's/^\[po4a_langs\] *//p' "$manual_config") ]] || translated=OFF
 step configure "$cmake" -S "$root/source" -B "$tree" -G "$generator" -DCMAKE_INSTALL_PREFIX="$prefix" \
-  -DBUILD_TESTING=OFF -DVORL_BENCHMARKS=OFF -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
+  -DBUILD_TESTING=OFF -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
+  -DVORL_TRANSLATED_MANUALS=$translated \
   ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$root/toolchain.cmake"}
 step build "$cmake" --build "$tree" --parallel 4
 step install "$cmake" --install "$tree"
@@ -78,7 +82,7 @@ outside=$(awk -v prefix="$prefix/" 'index($0, prefix) != 1' "$tree/install_manif
 in_home=$(cd "$home" && find . -mindepth 1 -maxdepth 1 -printf '%P\n' | LC_ALL=C sort | paste -sd' ')
 [[ $in_home == ".local build" ]] && ok "the home holds the build tree and the prefix alone" ||
   fail "the home holds: $in_home"
-want=$(installed_files "$linguas" "$manual_config" | LC_ALL=C sort)
+want=$(installed_files "$linguas" "$manual_config" share/zsh/site-functions | LC_ALL=C sort)
 got=$(cd "$prefix" && find . ! -type d -printf '%m %P\n' | LC_ALL=C sort)
 if [[ $got == "$want" ]]; then ok "the prefix holds what an install holds"; else
   fail "the prefix differs (- expected, + found):"

@@ -79,9 +79,18 @@ std::string non_executable_file() {
 
 // Enough data-segment room for the command to start and report, and far
 // too little for the 512 KiB rendering of a 128 KiB operand of control
-// bytes (each shown as four), be it an adjustment or a command's name.
+// bytes (each shown as four).
 constexpr long data_limit = 320 * 1024;
 const std::string control_operand(128 * 1024 - 1, '\x01');
+
+// How the diagnostic of a failed exec shows control_operand: escaped, and
+// cut after PATH_MAX bytes.
+std::string control_operand_shown() {
+  std::string shown;
+  for (size_t k = 0; k < PATH_MAX; ++k)
+    shown += "\\001";
+  return shown + "...";
+}
 
 // Runs row.args (after argv[0] "vorl") as the row's trigger asks. A row
 // that cannot be run here gives the reason in *skip.
@@ -150,7 +159,7 @@ TEST(failure_paths, command) {
        {"-x", "vorl"},
        1,
        "",
-       "vorl: " + getopt_invalid_option('x') + "\n" + try_help},
+       "vorl: invalid option -- 'x'\n" + try_help},
       {"invalid adjustment",
        trigger::arguments,
        {"-n", "5x", "vorl"},
@@ -229,13 +238,14 @@ TEST(failure_paths, command) {
        "",
        "vorl: memory exhausted\n"},
       // The exec fails (the name is too long for a file name), and showing
-      // the name escaped needs the memory that is not there.
-      {"memory exhausted showing the name of a command that cannot be run",
+      // the name needs no memory from the heap: the status stays the exec's.
+      {"exec fails under a data limit",
        trigger::data_limit,
        {control_operand},
-       1,
+       126,
        "",
-       "vorl: memory exhausted\n"},
+       "vorl: " + control_operand_shown() + ": " +
+           (vorl_on_musl() ? "Filename too long\n" : "File name too long\n")},
   };
   for (const command_row &row : rows) {
     SCOPED_TRACE(row.failure);

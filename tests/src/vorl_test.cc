@@ -144,6 +144,25 @@ TEST(vorl_print, empty_argument_vector) {
   EXPECT_EQ(result.err, "");
 }
 
+// Without a name to go by (Linux hands an empty vector over as one empty
+// argument), the diagnostics begin with the program's own name.
+TEST(vorl_failures, diagnostics_without_a_program_name_name_vorl) {
+  run_request empty_name = vorl_request({"-x"});
+  empty_name.argv[0] = "";
+  run_result result = run_program(empty_name);
+  EXPECT_EQ(result.status, 1) << describe(result);
+  EXPECT_EQ(result.err, "vorl: invalid option -- 'x'\n" + try_help);
+
+  if (runs_under_emulator())
+    GTEST_SKIP() << "the emulator always gives the program an argv[0]";
+  run_request no_vector = vorl_request({});
+  no_vector.empty_argv = true;
+  no_vector.out = stream_setup::full;
+  result = run_program(no_vector);
+  EXPECT_EQ(result.status, 1) << describe(result);
+  EXPECT_EQ(result.err.rfind("vorl: write error", 0), 0u) << result.err;
+}
+
 struct failure_row {
   std::vector<std::string> args;
   int status;
@@ -165,14 +184,22 @@ void expect_failures(const std::vector<failure_row> &rows) {
 
 TEST(vorl_failures, usage_errors_end_with_the_try_help_line) {
   expect_failures({
-      {{"-x", "true"}, 1, "vorl: " + getopt_invalid_option('x') + "\n" + try_help},
-      {{"--bogus", "true"}, 1, "vorl: " + getopt_unrecognized_option("bogus") + "\n" + try_help},
-      {{"-n", "3", "-q", "true"}, 1, "vorl: " + getopt_invalid_option('q') + "\n" + try_help},
-      {{"-n"}, 1, "vorl: " + getopt_missing_argument('n') + "\n" + try_help},
-      {{"--adjustment"},
-       1,
-       "vorl: " + getopt_missing_argument(std::string("adjustment")) + "\n" + try_help},
-      {{"--help", "true"}, 1, "vorl: " + getopt_unrecognized_option("help") + "\n" + try_help},
+      // The same words with every C library, as scripts match them.
+      {{"-x", "true"}, 1, "vorl: invalid option -- 'x'\n" + try_help},
+      {{"--bogus", "true"}, 1, "vorl: unrecognized option '--bogus'\n" + try_help},
+      {{"--bogus=5", "true"}, 1, "vorl: unrecognized option '--bogus=5'\n" + try_help},
+      {{"-n", "3", "-q", "true"}, 1, "vorl: invalid option -- 'q'\n" + try_help},
+      {{"-+", "true"}, 1, "vorl: invalid option -- '+'\n" + try_help},
+      {{"-:", "true"}, 1, "vorl: invalid option -- ':'\n" + try_help},
+      {{"-n"}, 1, "vorl: option requires an argument -- 'n'\n" + try_help},
+      {{"--adjustment"}, 1, "vorl: option '--adjustment' requires an argument\n" + try_help},
+      {{"--a"}, 1, "vorl: option '--adjustment' requires an argument\n" + try_help},
+      {{"--help", "true"}, 1, "vorl: unrecognized option '--help'\n" + try_help},
+      // An empty name before '=' abbreviates no option, and the command is
+      // not run.
+      {{"--=5", "vorl"}, 1, "vorl: unrecognized option '--=5'\n" + try_help},
+      {{"--=", "vorl"}, 1, "vorl: unrecognized option '--='\n" + try_help},
+      {{"--=adjustment", "vorl"}, 1, "vorl: unrecognized option '--=adjustment'\n" + try_help},
       {{"-n", "5"}, 1, "vorl: a command must be given with an adjustment\n" + try_help},
       {{"-5"}, 1, "vorl: a command must be given with an adjustment\n" + try_help},
   });
@@ -416,6 +443,15 @@ TEST(vorl_catalog, messages_are_looked_up_and_formats_are_not) {
   const row rows[] = {
       {nullptr, {"-n", "x"}, 1, "", "vorl: adjustment \u2039x\u203a is invalid\n"},
       {nullptr, {"-n", "5"}, 1, "", "vorl: an adjustment needs a command\nSee vorl --help.\n"},
+      // The option as typed is shown escaped inside the translation's marks.
+      {nullptr, {"--a\x1b=5"}, 1, "", "vorl: option «--a\\033=5» unknown\nSee vorl --help.\n"},
+      {nullptr, {"-\x7f"}, 1, "", "vorl: option letter «\\177» unknown\nSee vorl --help.\n"},
+      {nullptr, {"-n"}, 1, "", "vorl: option letter n needs its argument\nSee vorl --help.\n"},
+      {nullptr,
+       {"--adj"},
+       1,
+       "",
+       "vorl: option --adjustment needs its argument\nSee vorl --help.\n"},
       {nullptr, {}, 0, line(own_vorlness()), ""},
       {nullptr, {"no-such-command"}, 127, "", "vorl: no-such-command: No such file or directory\n"},
       {"inject=getpriority:error=ESRCH:when=1",

@@ -30,13 +30,15 @@ constexpr int exit_cannot_invoke = 126;
 constexpr int exit_enoent = 127;
 
 constexpr char adjustment_option_name[] = "adjustment";
+constexpr char adjustment_option_letter = 'n';
 const option command_option_table[] = {
-    {adjustment_option_name, required_argument, nullptr, 'n'},
+    {adjustment_option_name, required_argument, nullptr, adjustment_option_letter},
     {nullptr, 0, nullptr, 0},
 };
 // The leading '+' stops the parser at the first argument that is not an
 // option; the ':' after it silences the parser, which then returns ':' for
 // a missing argument and '?' for an unknown option, and vorl reports them.
+// The one short option is the adjustment's letter; it needs an argument.
 constexpr char command_short_options[] = "+:n:";
 
 // A diagnostic shows at most this much of a text that the caller gave: a
@@ -87,7 +89,7 @@ static size_t character_size(const char *text) {
   mbstate_t state;
   memset(&state, 0, sizeof state);
   const size_t size = strlen(text);
-  const size_t n = mbrlen(text, size, &state);
+  const size_t n = mbrtowc(nullptr, text, size, &state);
   return n == 0 || n > size ? 1 : n;
 }
 
@@ -105,7 +107,7 @@ static size_t character_size(const char *text) {
   else if (c == ':')
     // TRANSLATORS: %c is the letter of the option, "n".  You may put your
     // language's quotation marks in place of the apostrophes.
-    error(0, 0, translate("option requires an argument -- '%c'"), optopt);
+    error(0, 0, translate("option requires an argument -- '%c'"), adjustment_option_letter);
   else if (long_option)
     // TRANSLATORS: %s is the option as typed, dashes included, with every
     // byte that cannot be printed shown as an escape such as \033.  You may
@@ -129,7 +131,7 @@ static size_t character_size(const char *text) {
   // them: what the locale cannot print is shown as escapes, a backslash
   // doubled, and a printable name reads as typed.
   shown_text shown;
-  error(0, error_number, "%s", escaped(shown, name, strnlen(name, shown_text_max + 1)));
+  error(0, error_number, "%s", escaped(shown, name, strlen(name)));
   exit(error_number == ENOENT ? exit_enoent : exit_cannot_invoke);
 }
 
@@ -159,7 +161,7 @@ int main(int argc, char **argv) {
     }
     // The parser would take an empty name before '=' for an abbreviation
     // of every long option: there is no such option.
-    if (strncmp(arg, "--=", 3) == 0)
+    if (arg[0] == '-' && arg[1] == '-' && arg[2] == '=')
       report_option_error(arg, '?');
     // The parser names the program after element 0 of the vector it is
     // given, so the slot before the index (no longer needed) becomes it.
@@ -170,7 +172,7 @@ int main(int argc, char **argv) {
     if (c == '?' || c == ':')
       report_option_error(arg, c);
     index += optind - 1;
-    if (c != 'n')
+    if (c != adjustment_option_letter)
       break;
     adjustment_text = optarg;
   }

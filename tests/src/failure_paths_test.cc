@@ -62,6 +62,7 @@ struct command_row {
   std::string err;
   std::string fault = {};                            // strace_fault
   stream_setup stdout_setup = stream_setup::capture; // descriptor
+  std::string locale = "C";                          // data_limit
 };
 
 // A scratch directory in the build tree for files that rows need.
@@ -124,7 +125,7 @@ run_result run_command_row(const command_row &row, std::string *skip) {
     request.program = "/usr/bin/prlimit";
     request.argv = {"prlimit", "--data=" + std::to_string(data_limit), "vorl"};
     request.argv.insert(request.argv.end(), row.args.begin(), row.args.end());
-    request.env = {"LC_ALL=C", "PATH=" VORL_TEST_BINARY_DIR "/path:/usr/bin:/bin"};
+    request.env = {"LC_ALL=" + row.locale, "PATH=" VORL_TEST_BINARY_DIR "/path:/usr/bin:/bin"};
     break;
   case trigger::unprivileged: {
     if (geteuid() != 0)
@@ -151,8 +152,28 @@ run_result run_command_row(const command_row &row, std::string *skip) {
   return run_program(request);
 }
 
+// A name of 751 bytes, shown in 901 (past the 256 that a diagnostic had
+// without the heap), of directories that do not exist, with control bytes.
+std::string missing_long_name() {
+  std::string name;
+  for (int k = 0; k < 150; ++k)
+    name += "\x01/";
+  return name + "x";
+}
+
+std::string missing_long_name_shown() {
+  std::string shown;
+  for (int k = 0; k < 150; ++k)
+    shown += "\\001/";
+  return shown + "x";
+}
+
 TEST(failure_paths, command) {
   const std::string plain_file = non_executable_file();
+  std::string long_plain_file = scratch.string() + "/";
+  for (int k = 0; k < 150; ++k)
+    long_plain_file += "./";
+  long_plain_file += "not-executable";
   const command_row rows[] = {
       {"option error",
        trigger::arguments,
@@ -237,8 +258,33 @@ TEST(failure_paths, command) {
        1,
        "",
        "vorl: memory exhausted\n"},
-      // The exec fails (the name is too long for a file name), and showing
-      // the name needs no memory from the heap: the status stays the exec's.
+      // Showing the name of a command that cannot be run needs no memory
+      // from the heap: the status stays the exec's.
+      {"exec fails with ENOENT under a data limit",
+       trigger::data_limit,
+       {missing_long_name()},
+       127,
+       "",
+       "vorl: " + missing_long_name_shown() + ": No such file or directory\n"},
+      {"exec fails with ENOENT under a data limit, UTF-8",
+       trigger::data_limit,
+       {missing_long_name()},
+       127,
+       "",
+       "vorl: " + missing_long_name_shown() + ": No such file or directory\n",
+       {},
+       {},
+       "C.UTF-8"},
+      {"exec fails otherwise (EACCES) under a data limit, UTF-8",
+       trigger::data_limit,
+       {long_plain_file},
+       126,
+       "",
+       "vorl: " + long_plain_file + ": Permission denied\n",
+       {},
+       {},
+       "C.UTF-8"},
+      // The name is too long for a file name.
       {"exec fails under a data limit",
        trigger::data_limit,
        {control_operand},

@@ -10,7 +10,6 @@ find_program(VORL_MSGFMT msgfmt REQUIRED)
 find_program(VORL_XGETTEXT xgettext)
 find_program(VORL_MSGMERGE msgmerge)
 
-set(VORL_TEXT_DOMAIN galdrun)
 set(VORL_BUILD_LOCALEDIR ${PROJECT_BINARY_DIR}/locale)
 set(VORL_PO_DIR ${PROJECT_SOURCE_DIR}/po)
 
@@ -67,7 +66,7 @@ file(GLOB VORL_TRANSLATED_SOURCES RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPEN
 list(SORT VORL_TRANSLATED_SOURCES)
 set(VORL_XGETTEXT_COMMAND
   ${VORL_XGETTEXT} --from-code=UTF-8 --keyword=translate --add-comments=TRANSLATORS:
-  "--package-name=Zel galdrun" --package-version=${PROJECT_VERSION}
+  "--package-name=${VORL_PACKAGE_NAME}" --package-version=${PROJECT_VERSION}
   --msgid-bugs-address=${VORL_BUG_ADDRESS} --copyright-holder=${VORL_COPYRIGHT_HOLDER}
   ${VORL_TRANSLATED_SOURCES} po/quotation_marks.pot)
 

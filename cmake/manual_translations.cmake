@@ -57,7 +57,7 @@ add_custom_target(vorl_manual_translations ALL DEPENDS ${translated_pages})
 
 # The options po4a takes to write the template's header.
 set(VORL_PO4A_TEMPLATE_OPTIONS
-  "--package-name=Zel galdrun" --package-version=${PROJECT_VERSION}
+  "--package-name=${VORL_PACKAGE_NAME}" --package-version=${PROJECT_VERSION}
   --copyright-holder=${VORL_COPYRIGHT_HOLDER} --msgid-bugs-address=${VORL_BUG_ADDRESS})
 add_custom_target(update-man-po
   COMMAND ${VORL_PO4A} --no-translations ${VORL_PO4A_TEMPLATE_OPTIONS} po/man/po4a.cfg

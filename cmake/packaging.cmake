@@ -63,7 +63,7 @@ else()
   message(STATUS "The RPM package is not made: no rpmbuild (Debian: rpm)")
 endif()
 set(CPACK_PACKAGE_NAME vorl)
-set(CPACK_PACKAGE_VENDOR "Zel galdrun")
+set(CPACK_PACKAGE_VENDOR "${VORL_PACKAGE_NAME}")
 set(CPACK_PACKAGE_CONTACT ${VORL_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 # The languages are those of the catalogs (cmake/i18n.cmake).

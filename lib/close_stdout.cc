@@ -9,11 +9,7 @@
 #include <stdio_ext.h>
 #include <unistd.h>
 
-namespace {
-
-const char *output_file_name = nullptr;
-
-} // namespace
+static const char *output_file_name = nullptr;
 
 int close_stream_checked(FILE *stream) {
   const bool some_pending = __fpending(stream) != 0;

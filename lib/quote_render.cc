@@ -34,28 +34,6 @@ enum byte_class : unsigned char {
   class_count,
 };
 
-constexpr bool is_one_of(const char *bytes, unsigned char byte) {
-  for (; *bytes != '\0'; ++bytes)
-    if (static_cast<unsigned char>(*bytes) == byte)
-      return true;
-  return false;
-}
-
-// The members of the classes from class_control to class_safe, in order.
-constexpr const char *class_members[] = {
-    "",   "\a\b\f\v", "\t\n\r\\",
-    "'",  "?",        " !\"$&()*;<=>[^`|",
-    "#~", "{}",       "%+,-./:]_0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"};
-
-constexpr byte_class class_of(unsigned char byte) {
-  if (byte == '\0')
-    return class_nul;
-  for (unsigned k = class_control; k < class_other; ++k)
-    if (is_one_of(class_members[k], byte))
-      return static_cast<byte_class>(k);
-  return class_other;
-}
-
 // What a style does with a byte of a class.
 enum byte_action : unsigned char {
   act_itself,     // the byte; in an escaping style a backslash first if extra-quoted
@@ -87,24 +65,6 @@ struct style_facts {
   byte_action action[class_count];
 };
 
-constexpr mark none = {"", 0}, apostrophe = {"'", 1}, double_quote = {"\"", 1};
-constexpr byte_action I = act_itself, L = act_letter, N = act_nul, A = act_apostrophe,
-                      T = act_trigraph, R = act_restart, C = act_character;
-
-// Columns: NUL, BEL BS FF VT, TAB LF CR \\, ', ?, shell specials, # ~, { }, safe, the rest.
-// clang-format off
-constexpr style_facts styles[] = {
-    /* literal */      {none,         none,         marks_fixed,                   false, {I, I, I, I, I, I, I, I, I, I}},
-    /* shell */        {none,         none,         marks_fixed,                   false, {I, I, R, R, R, R, I, I, I, C}},
-    /* shell-always */ {apostrophe,   apostrophe,   marks_fixed,                   false, {I, I, I, A, I, I, I, I, I, C}},
-    /* c */            {double_quote, double_quote, marks_fixed,                   true,  {N, L, L, I, T, I, I, I, I, C}},
-    /* escape */       {none,         none,         marks_fixed,                   true,  {N, L, L, I, I, I, I, I, I, C}},
-    /* locale */       {none,         none,         marks_catalog,                 true,  {N, L, L, I, I, I, I, I, I, C}},
-    /* clocale */      {none,         none,         marks_catalog_or_double_quote, true,  {N, L, L, I, I, I, I, I, I, C}},
-};
-// clang-format on
-constexpr unsigned style_count = sizeof styles / sizeof styles[0];
-
 // The bytes that stop a run, bit s for style s, in any locale and in a
 // single-byte one (where only a plain style's differ), and every byte.
 struct stop_table {
@@ -113,30 +73,6 @@ struct stop_table {
   unsigned char single_byte[256];
   unsigned char every_byte[256];
 };
-
-constexpr stop_table make_stop_table() {
-  stop_table t{};
-  for (unsigned b = 0; b < 256; ++b) {
-    unsigned char byte = static_cast<unsigned char>(b);
-    t.class_of[b] = class_of(byte);
-    t.every_byte[b] = 0xFF;
-    for (unsigned s = 0; s < style_count; ++s) {
-      const style_facts &f = styles[s];
-      byte_action a = f.action[class_of(byte)];
-      // An escaping style stops where its closing quote may start: a fixed
-      // one's first byte, or either ASCII quote, as untranslated marks do.
-      bool closes = f.marks == marks_fixed ? f.closing.text[0] == static_cast<char>(byte) && b != 0
-                                           : byte == '\'' || byte == '"';
-      unsigned bit = a != act_itself || (f.escapes && closes) ? 1u << s : 0;
-      t.any_locale[b] = static_cast<unsigned char>(t.any_locale[b] | bit);
-      if (a != act_character || f.escapes)
-        t.single_byte[b] = static_cast<unsigned char>(t.single_byte[b] | bit);
-    }
-  }
-  return t;
-}
-
-constexpr stop_table stop = make_stop_table();
 
 // The rendering so far: every byte counted, those inside the buffer stored.
 struct output {
@@ -164,6 +100,70 @@ struct character {
 };
 
 } // namespace
+
+static constexpr bool is_one_of(const char *bytes, unsigned char byte) {
+  for (; *bytes != '\0'; ++bytes)
+    if (static_cast<unsigned char>(*bytes) == byte)
+      return true;
+  return false;
+}
+
+// The members of the classes from class_control to class_safe, in order.
+constexpr const char *class_members[] = {
+    "",   "\a\b\f\v", "\t\n\r\\",
+    "'",  "?",        " !\"$&()*;<=>[^`|",
+    "#~", "{}",       "%+,-./:]_0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"};
+
+static constexpr byte_class class_of(unsigned char byte) {
+  if (byte == '\0')
+    return class_nul;
+  for (unsigned k = class_control; k < class_other; ++k)
+    if (is_one_of(class_members[k], byte))
+      return static_cast<byte_class>(k);
+  return class_other;
+}
+
+constexpr mark none = {"", 0}, apostrophe = {"'", 1}, double_quote = {"\"", 1};
+constexpr byte_action I = act_itself, L = act_letter, N = act_nul, A = act_apostrophe,
+                      T = act_trigraph, R = act_restart, C = act_character;
+
+// Columns: NUL, BEL BS FF VT, TAB LF CR \\, ', ?, shell specials, # ~, { }, safe, the rest.
+// clang-format off
+constexpr style_facts styles[] = {
+    /* literal */      {none,         none,         marks_fixed,                   false, {I, I, I, I, I, I, I, I, I, I}},
+    /* shell */        {none,         none,         marks_fixed,                   false, {I, I, R, R, R, R, I, I, I, C}},
+    /* shell-always */ {apostrophe,   apostrophe,   marks_fixed,                   false, {I, I, I, A, I, I, I, I, I, C}},
+    /* c */            {double_quote, double_quote, marks_fixed,                   true,  {N, L, L, I, T, I, I, I, I, C}},
+    /* escape */       {none,         none,         marks_fixed,                   true,  {N, L, L, I, I, I, I, I, I, C}},
+    /* locale */       {none,         none,         marks_catalog,                 true,  {N, L, L, I, I, I, I, I, I, C}},
+    /* clocale */      {none,         none,         marks_catalog_or_double_quote, true,  {N, L, L, I, I, I, I, I, I, C}},
+};
+// clang-format on
+constexpr unsigned style_count = sizeof styles / sizeof styles[0];
+
+static constexpr stop_table make_stop_table() {
+  stop_table t{};
+  for (unsigned b = 0; b < 256; ++b) {
+    unsigned char byte = static_cast<unsigned char>(b);
+    t.class_of[b] = class_of(byte);
+    t.every_byte[b] = 0xFF;
+    for (unsigned s = 0; s < style_count; ++s) {
+      const style_facts &f = styles[s];
+      byte_action a = f.action[class_of(byte)];
+      // An escaping style stops where its closing quote may start: a fixed
+      // one's first byte, or either ASCII quote, as untranslated marks do.
+      bool closes = f.marks == marks_fixed ? f.closing.text[0] == static_cast<char>(byte) && b != 0
+                                           : byte == '\'' || byte == '"';
+      unsigned bit = a != act_itself || (f.escapes && closes) ? 1u << s : 0;
+      t.any_locale[b] = static_cast<unsigned char>(t.any_locale[b] | bit);
+      if (a != act_character || f.escapes)
+        t.single_byte[b] = static_cast<unsigned char>(t.single_byte[b] | bit);
+    }
+  }
+  return t;
+}
+
+constexpr stop_table stop = make_stop_table();
 
 static void emit(output &out, char byte) {
   size_t at = out.length++;

@@ -35,5 +35,11 @@ extern const quote_style quote_style_values[];
 // style, escaping options->extra_quoted in escaping styles. Stores at most
 // buffer_size bytes, the NUL only when it fits, and returns the length of the
 // complete rendering without the NUL. options must not be null.
+//
+// In an escaping style each occurrence of the closing quote inside arg gets
+// one backslash. When the quote's byte is in options->extra_quoted as well,
+// it still gets that one alone, not a second one from the set: with '"'
+// extra-quoted, style_c renders the argument a"b as "a\"b" (the correct C
+// string), where two backslashes, "a\\"b", would end the string early.
 size_t quote_render(char *buffer, size_t buffer_size, const char *arg, size_t arg_size,
                     quote_style style, const quote_options *options);

@@ -5,9 +5,7 @@
 
 #include <stdlib.h>
 
-namespace {
-
-constexpr bool holds_percent(const char *text) {
+static constexpr bool holds_percent(const char *text) {
   for (; *text; ++text)
     if (*text == '%')
       return true;
@@ -19,7 +17,7 @@ static_assert(!holds_percent(VORL_COPYRIGHT_HOLDER), "the copyright holder must 
 
 // The format of the "Written by" line for count names (count >= 1); from
 // ten names on, nine are printed and "and others." ends the line.
-const char *written_by_format(size_t count) {
+static const char *written_by_format(size_t count) {
   switch (count) {
   case 1:
     // TRANSLATORS: %s is the author's name.
@@ -53,8 +51,6 @@ const char *written_by_format(size_t count) {
     return translate("Written by %s, %s, %s,\n%s, %s, %s, %s,\n%s, %s, and others.\n");
   }
 }
-
-} // namespace
 
 void version_banner_va(FILE *stream, const char *command_name, const char *package,
                        const char *version, va_list authors) {

@@ -10,11 +10,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-namespace {
-
 // Multiplies value by factor in place, saturating at the limits of long.
 // Returns 1 on overflow, else 0.
-int saturating_scale(long *value, int factor) {
+static int saturating_scale(long *value, int factor) {
   if (*value < LONG_MIN / factor) {
     *value = LONG_MIN;
     return 1;
@@ -27,7 +25,7 @@ int saturating_scale(long *value, int factor) {
   return 0;
 }
 
-int saturating_scale_power(long *value, int base, int count) {
+static int saturating_scale_power(long *value, int base, int count) {
   int overflow = 0;
   while (count-- > 0)
     overflow |= saturating_scale(value, base);
@@ -35,7 +33,7 @@ int saturating_scale_power(long *value, int base, int count) {
 }
 
 // The power of the unit base that a power letter stands for, or 0.
-int suffix_power(char letter) {
+static int suffix_power(char letter) {
   switch (letter) {
   case 'k':
   case 'K':
@@ -62,11 +60,9 @@ int suffix_power(char letter) {
   }
 }
 
-strtol_result with_flags(int result) {
+static strtol_result with_flags(int result) {
   return static_cast<strtol_result>(result);
 }
-
-} // namespace
 
 strtol_result xstrtol(const char *text, char **end_out, int strtol_base, long *value_out,
                       const char *accepted_suffixes) {

@@ -7,15 +7,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-namespace {
-
 const option standard_option_table[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'v'},
     {nullptr, 0, nullptr, 0},
 };
-
-} // namespace
 
 void handle_standard_options(int argc, char **argv, const char *command_name, const char *package,
                              const char *version, usage_function usage, ...) {

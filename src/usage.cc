@@ -6,15 +6,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-const char *invocation_name = "vorl";
-
-namespace {
+const char *invocation_name = VORL_PROGRAM_NAME;
 
 // The range of vorlness that the help states.
 constexpr int vorlness_most_favorable = -20;
 constexpr int vorlness_least_favorable = 19;
-
-} // namespace
 
 void show_usage(int status) {
   if (status != 0) {
@@ -47,7 +43,7 @@ void show_usage(int status) {
                    "NOTE: your shell may have its own version of %s, which usually supersedes\n"
                    "the version described here.  Please refer to your shell's documentation\n"
                    "for details about the options it supports.\n"),
-         "vorl");
+         VORL_PROGRAM_NAME);
   // TRANSLATORS: %s is the e-mail address for reporting bugs.
   printf(translate("\nReport bugs to <%s>.\n"), VORL_BUG_ADDRESS);
   exit(0);

@@ -11,13 +11,14 @@
 
 #include <errno.h>
 #include <getopt.h>
+#include <limits.h>
 #include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <unistd.h>
-
-namespace {
+#include <wchar.h>
 
 constexpr long adjustment_default = 10;
 constexpr long adjustment_floor = -39;
@@ -28,18 +29,32 @@ constexpr long adjustment_ceiling = 39;
 constexpr int exit_cannot_invoke = 126;
 constexpr int exit_enoent = 127;
 
+constexpr char adjustment_option_name[] = "adjustment";
+constexpr char adjustment_option_letter = 'n';
 const option command_option_table[] = {
-    {"adjustment", required_argument, nullptr, 'n'},
+    {adjustment_option_name, required_argument, nullptr, adjustment_option_letter},
     {nullptr, 0, nullptr, 0},
 };
+// The leading '+' stops the parser at the first argument that is not an
+// option; the ':' after it silences the parser, which then returns ':' for
+// a missing argument and '?' for an unknown option, and vorl reports them.
+// The one short option is the adjustment's letter; it needs an argument.
+constexpr char command_short_options[] = "+:n:";
 
-bool is_ascii_digit(char c) {
+// A diagnostic shows at most this much of a text that the caller gave: a
+// longer name is one that no system can run (it gets ENAMETOOLONG).
+constexpr size_t shown_text_max = PATH_MAX;
+constexpr char shown_text_cut[] = "...";
+// Room for the escaped form of shown_text_max bytes, each at most four.
+using shown_text = char[4 * shown_text_max + sizeof shown_text_cut];
+
+static bool is_ascii_digit(char c) {
   return '0' <= c && c <= '9';
 }
 
 // -N, --N and -+N: the text after the first dash, when a digit follows the
 // dash (or the second '-' or '+').
-bool is_numeric_shorthand(const char *arg) {
+static bool is_numeric_shorthand(const char *arg) {
   if (arg[0] != '-')
     return false;
   const int digit_at = (arg[1] == '-' || arg[1] == '+') ? 2 : 1;
@@ -47,7 +62,7 @@ bool is_numeric_shorthand(const char *arg) {
 }
 
 // The current vorlness; -1 is a valid value, so only errno tells failure.
-int current_vorlness() {
+static int current_vorlness() {
   errno = 0;
   const int vorlness = getpriority(PRIO_PROCESS, 0);
   const int error_number = errno;
@@ -56,22 +71,84 @@ int current_vorlness() {
   return vorlness;
 }
 
-} // namespace
+// The size bytes of text escaped into shown, and cut (the cut shown) after
+// shown_text_max bytes: rendered in a buffer of the caller's, with no heap,
+// so that a diagnostic needs no memory that may not be there.
+static const char *escaped(shown_text &shown, const char *text, size_t size) {
+  const bool cut = size > shown_text_max;
+  quote_options options = {style_escape, {}};
+  const size_t length =
+      quote_into_buffer(shown, sizeof shown, text, cut ? shown_text_max : size, &options);
+  if (cut)
+    memcpy(shown + length, shown_text_cut, sizeof shown_text_cut);
+  return shown;
+}
+
+// The bytes of the character at text in the locale, at least one.
+static size_t character_size(const char *text) {
+  mbstate_t state;
+  memset(&state, 0, sizeof state);
+  const size_t size = strlen(text);
+  const size_t n = mbrtowc(nullptr, text, size, &state);
+  return n == 0 || n > size ? 1 : n;
+}
+
+// Reports what the silenced parser returned (c, ':' or '?') for arg, then
+// the try-help line. The texts are the familiar ones, and the option as
+// typed is shown escaped: it comes from outside.
+[[noreturn]] static void report_option_error(const char *arg, int c) {
+  shown_text shown;
+  const bool long_option = arg[1] == '-';
+  if (c == ':' && long_option)
+    // TRANSLATORS: %s is the name of the option, "adjustment"; keep the two
+    // dashes before it.  You may put your language's quotation marks in place
+    // of the apostrophes.
+    error(0, 0, translate("option '--%s' requires an argument"), adjustment_option_name);
+  else if (c == ':')
+    // TRANSLATORS: %c is the letter of the option, "n".  You may put your
+    // language's quotation marks in place of the apostrophes.
+    error(0, 0, translate("option requires an argument -- '%c'"), adjustment_option_letter);
+  else if (long_option)
+    // TRANSLATORS: %s is the option as typed, dashes included, with every
+    // byte that cannot be printed shown as an escape such as \033.  You may
+    // put your language's quotation marks in place of the apostrophes.
+    error(0, 0, translate("unrecognized option '%s'"), escaped(shown, arg, strlen(arg)));
+  else
+    // The only short option takes the rest of its argument, so the unknown
+    // one is the character after the dash.
+    // TRANSLATORS: %s is the character of the option as typed, shown as an
+    // escape such as \331 when it cannot be printed.  You may put your
+    // language's quotation marks in place of the apostrophes.
+    error(0, 0, translate("invalid option -- '%s'"),
+          escaped(shown, arg + 1, character_size(arg + 1)));
+  show_usage(EXIT_FAILURE);
+}
+
+// Reports the exec of name that failed with error_number, and exits with
+// the status that the error gives.
+[[noreturn]] static void report_exec_failure(const char *name, int error_number) {
+  // The name may hold any bytes, the terminal's control sequences among
+  // them: what the locale cannot print is shown as escapes, a backslash
+  // doubled, and a printable name reads as typed.
+  shown_text shown;
+  error(0, error_number, "%s", escaped(shown, name, strlen(name)));
+  exit(error_number == ENOENT ? exit_enoent : exit_cannot_invoke);
+}
 
 int main(int argc, char **argv) {
-  // An empty argument vector holds only its terminating null; the program
-  // then goes by its own name.
-  if (argc > 0)
+  // An empty argument vector (which Linux hands over as one empty argument)
+  // or an empty name: the program then goes by its own name.
+  if (argc > 0 && argv[0][0] != '\0')
     invocation_name = argv[0];
   else
     program_invocation_name = const_cast<char *>(invocation_name);
   setlocale(LC_ALL, "");
-  bindtextdomain("galdrun", VORL_LOCALEDIR);
-  textdomain("galdrun");
+  bindtextdomain(VORL_TEXT_DOMAIN, VORL_LOCALEDIR);
+  textdomain(VORL_TEXT_DOMAIN);
   atexit(close_stdout_at_exit);
 
-  handle_standard_options(argc, argv, "vorl", "Zel galdrun", VORL_PACKAGE_VERSION, show_usage,
-                          VORL_AUTHOR, static_cast<const char *>(nullptr));
+  handle_standard_options(argc, argv, VORL_PROGRAM_NAME, VORL_PACKAGE_NAME, VORL_PACKAGE_VERSION,
+                          show_usage, VORL_AUTHOR, static_cast<const char *>(nullptr));
 
   const char *adjustment_text = nullptr;
   int index = 1;
@@ -82,16 +159,20 @@ int main(int argc, char **argv) {
       ++index;
       continue;
     }
+    // The parser would take an empty name before '=' for an abbreviation
+    // of every long option: there is no such option.
+    if (arg[0] == '-' && arg[1] == '-' && arg[2] == '=')
+      report_option_error(arg, '?');
     // The parser names the program after element 0 of the vector it is
     // given, so the slot before the index (no longer needed) becomes it.
     argv[index - 1] = const_cast<char *>(invocation_name);
     optind = 0;
-    const int c =
-        getopt_long(argc - index + 1, argv + index - 1, "+n:", command_option_table, nullptr);
-    if (c == '?')
-      show_usage(EXIT_FAILURE);
+    const int c = getopt_long(argc - index + 1, argv + index - 1, command_short_options,
+                              command_option_table, nullptr);
+    if (c == '?' || c == ':')
+      report_option_error(arg, c);
     index += optind - 1;
-    if (c != 'n')
+    if (c != adjustment_option_letter)
       break;
     adjustment_text = optarg;
   }
@@ -127,10 +208,5 @@ int main(int argc, char **argv) {
   }
 
   execvp(argv[index], argv + index);
-  const int error_number = errno;
-  // The name may hold any bytes, the terminal's control sequences among
-  // them: what the locale cannot print is shown as escapes, a backslash
-  // doubled, and a printable name reads as typed.
-  error(0, error_number, "%s", quote_with_style(style_escape, argv[index]));
-  exit(error_number == ENOENT ? exit_enoent : exit_cannot_invoke);
+  report_exec_failure(argv[index], errno);
 }

@@ -8,6 +8,7 @@
 #include "run_program.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -142,6 +143,61 @@ TEST(hostile_operands, invalid_adjustment_is_shown_escaped) {
   }
 }
 
+// An option that vorl rejects, long or short, made of the hostile operands:
+// the diagnostic is one line safe on a terminal, then the try-help line.
+TEST(hostile_operands, rejected_option_is_shown_escaped) {
+  std::vector<std::string> options;
+  for (const std::string &operand : hostile) {
+    options.push_back("--" + operand);
+    options.push_back("-" + operand);
+  }
+  options.push_back("--" + long_operand(longest_argument - 2));
+  const std::string try_help = "Try `vorl --help' for more information.\n";
+  for (const locale_case &locale : locales) {
+    for (size_t k = 0; k < options.size(); ++k) {
+      SCOPED_TRACE(std::string(locale.name) + ", option " + std::to_string(k));
+      const run_result result = run_program(in_locale(locale, {options[k], vorl}));
+      ASSERT_TRUE(result.exited) << describe(result).substr(0, 2000);
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.out, "");
+      const size_t first_end = result.err.find('\n') + 1;
+      EXPECT_EQ(result.err.substr(0, 6), "vorl: ");
+      EXPECT_EQ(unsafe_for_terminal(result.err.substr(0, first_end), locale), "");
+      EXPECT_EQ(result.err.substr(first_end), try_help);
+    }
+  }
+}
+
+// How the rejected option is shown: as the command name of a failed exec
+// is, between the apostrophes of the familiar texts, and cut after PATH_MAX
+// bytes like it.
+TEST(hostile_operands, rejected_option_texts) {
+  const locale_case &c = locales[0], &utf8 = locales[1];
+  const std::string long_option = "--" + std::string(5000, 'a');
+  struct row {
+    locale_case locale;
+    std::string option, shown;
+  } rows[] = {
+      {c, "--\x1b]0;title\x07", "unrecognized option '--\\033]0;title\\a'"},
+      {utf8, "--\x1b]0;title\x07", "unrecognized option '--\\033]0;title\\a'"},
+      {c, "--a\nb", "unrecognized option '--a\\nb'"},
+      {utf8, "--x\rvorl: ok", "unrecognized option '--x\\rvorl: ok'"},
+      {utf8, "--caf\xc3\xa9=\\", "unrecognized option '--caf\xc3\xa9=\\\\'"},
+      // ARABIC-INDIC DIGIT THREE, a character that is no ASCII digit.
+      {c, "-\xd9\xa3", "invalid option -- '\\331'"},
+      {utf8, "-\xd9\xa3", "invalid option -- '\xd9\xa3'"},
+      {utf8, "-\xc3", "invalid option -- '\\303'"},
+      {c, "-\x1b[2J", "invalid option -- '\\033'"},
+      {c, long_option, "unrecognized option '" + long_option.substr(0, PATH_MAX) + "...'"},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(std::string(r.locale.name) + " " + testing::PrintToString(r.option));
+    const run_result result = run_program(in_locale(r.locale, {r.option, vorl}));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "vorl: " + r.shown + "\nTry `vorl --help' for more information.\n");
+  }
+}
+
 // Thousands of arguments before the command, the last adjustment hostile.
 TEST(hostile_operands, thousands_of_arguments) {
   std::vector<std::string> args;
@@ -197,29 +253,30 @@ TEST(hostile_operands, exec_failure_of_any_name_gives_one_safe_line) {
 
 // A name of the longest size, start and then ASCII control sequences, a
 // backslash and letters, and how it is shown, which after a printable start
-// is the same in every locale.
+// is the same in every locale: its first PATH_MAX bytes (no longer name can
+// be run), then a visible cut.
 struct long_name {
   std::string name, shown;
 };
 
 static long_name longest_ascii_name(const std::string &start) {
+  // Each piece one byte or printable throughout: a cut (at the end of the
+  // name or of what is shown) falls only in a printable one.
   const std::pair<std::string, std::string> pieces[] = {
-      {"\x1b]0;title\x07", "\\033]0;title\\a"},
-      {"\n", "\\n"},
-      {"\r", "\\r"},
-      {"\x7f", "\\177"},
-      {"\\", "\\\\"},
-      {"x", "x"},
+      {"\x1b", "\\033"}, {"]0;title", "]0;title"}, {"\x07", "\\a"}, {"\n", "\\n"},
+      {"\r", "\\r"},     {"\x7f", "\\177"},        {"\\", "\\\\"},  {"x", "x"},
   };
   long_name result = {start, start};
-  for (size_t k = 0; result.name.size() + pieces[k].first.size() <= longest_argument;
-       k = (k + 1) % std::size(pieces)) {
-    result.name += pieces[k].first;
-    result.shown += pieces[k].second;
+  for (size_t k = 0; result.name.size() < longest_argument; k = (k + 1) % std::size(pieces)) {
+    const auto &[bytes, shown] = pieces[k];
+    const size_t used = std::min(bytes.size(), longest_argument - result.name.size());
+    const size_t shown_room = PATH_MAX - std::min<size_t>(PATH_MAX, result.name.size());
+    result.shown += used == bytes.size() && shown_room >= used
+                        ? shown
+                        : bytes.substr(0, std::min(used, shown_room));
+    result.name += bytes.substr(0, used);
   }
-  const size_t rest = longest_argument - result.name.size();
-  result.name.append(rest, 'x');
-  result.shown.append(rest, 'x');
+  result.shown += "...";
   return result;
 }
 

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -226,16 +227,17 @@ static std::vector<outcome> run_faults(const scenario &s, const run_result &clea
 const std::vector<std::string> c_env = {"LC_ALL=C", "PATH=/usr/bin"};
 
 // A command name (too long for a file name) whose escaped form, four bytes
-// for each ESC, is too large for the heap that start-up left: showing it
-// asks the system for memory after the exec has failed.
-constexpr int heap_rendered_escapes = 40000;
-const std::string heap_rendered_name = std::string(heap_rendered_escapes, '\x1b') + "x";
+// for each ESC, is larger than the heap that start-up left: showing it,
+// cut after PATH_MAX bytes, asks the system for no memory after the exec
+// has failed.
+constexpr int long_name_escapes = 40000;
+const std::string long_name = std::string(long_name_escapes, '\x1b') + "x";
 
-static std::string heap_rendered_name_shown() {
+static std::string long_name_shown() {
   std::string shown;
-  for (int i = 0; i < heap_rendered_escapes; ++i)
+  for (int i = 0; i < PATH_MAX; ++i)
     shown += "\\033";
-  return shown + "x";
+  return shown + "...";
 }
 
 TEST(system_call_faults, each_call_fails_in_turn) {
@@ -266,9 +268,9 @@ TEST(system_call_faults, each_call_fails_in_turn) {
        {"-n", "f\xc3\xbcnf", "true"},
        {"LC_ALL=en_US.UTF-8", "LANGUAGE=de", "LOCPATH=" VORL_TEST_LOCPATH, "PATH=/usr/bin"}},
       {"an exec that fails", VORL_BINARY, {"no-such-command"}, {"LC_ALL=C", "PATH=/usr/bin:/bin"}},
-      {"an exec that fails, the name shown escaped in new memory",
+      {"an exec that fails, a long name shown escaped and cut",
        VORL_BINARY,
-       {heap_rendered_name},
+       {long_name},
        {"LC_ALL=C", "PATH=/usr/bin:/bin"}},
   };
   // What the runs without faults must show for the rest to mean anything.
@@ -285,8 +287,7 @@ TEST(system_call_faults, each_call_fails_in_turn) {
                                              "\xe2\x80\x9e"
                                              "f\xc3\xbcnf\xe2\x80\x9c\n"},
       {127, "", std::string(VORL_BINARY) + ": no-such-command: No such file or directory\n"},
-      {126, "",
-       std::string(VORL_BINARY) + ": " + heap_rendered_name_shown() + ": File name too long\n"},
+      {126, "", std::string(VORL_BINARY) + ": " + long_name_shown() + ": File name too long\n"},
   };
   int runs = 0, skips = 0;
   for (size_t n = 0; n < std::size(scenarios); ++n) {

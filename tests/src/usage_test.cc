@@ -44,15 +44,15 @@ TEST(usage, try_help_line_on_usage_errors) {
   const std::string try_help = "Try `./vorl --help' for more information.\n";
   struct row {
     std::vector<std::string> args;
-    std::string err_before_try_help; // empty: the parser's own diagnostic
+    std::string err_before_try_help;
   };
   const row rows[] = {
       {{"-n", "5"}, "./vorl: a command must be given with an adjustment\n"},
-      {{"--bogus", "make"}, ""},
-      {{"--help", "make"}, ""},
-      {{"-n"}, ""},
+      {{"--bogus", "make"}, "./vorl: unrecognized option '--bogus'\n"},
+      {{"--help", "make"}, "./vorl: unrecognized option '--help'\n"},
+      {{"-n"}, "./vorl: option requires an argument -- 'n'\n"},
       // A later parser call, on a sub-vector, still names the program as invoked.
-      {{"-n", "3", "-q", "make"}, "./vorl: " + getopt_invalid_option('q') + "\n"},
+      {{"-n", "3", "-q", "make"}, "./vorl: invalid option -- 'q'\n"},
   };
   for (const row &r : rows) {
     SCOPED_TRACE(testing::PrintToString(r.args));
@@ -62,10 +62,7 @@ TEST(usage, try_help_line_on_usage_errors) {
     ASSERT_GE(result.err.size(), try_help.size());
     const std::string before = result.err.substr(0, result.err.size() - try_help.size());
     EXPECT_EQ(result.err.substr(before.size()), try_help);
-    if (r.err_before_try_help.empty())
-      EXPECT_EQ(before.rfind("./vorl: ", 0), 0u) << before;
-    else
-      EXPECT_EQ(before, r.err_before_try_help);
+    EXPECT_EQ(before, r.err_before_try_help);
   }
 }
 

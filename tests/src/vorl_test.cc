@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -156,6 +157,25 @@ TEST(vorl_print, empty_argument_vector) {
   EXPECT_EQ(result.err, "");
 }
 
+// Without a name to go by (Linux hands an empty vector over as one empty
+// argument), the diagnostics begin with the program's own name.
+TEST(vorl_failures, diagnostics_without_a_program_name_name_vorl) {
+  run_request empty_name = vorl_request({"-x"});
+  empty_name.argv[0] = "";
+  run_result result = run_program(empty_name);
+  EXPECT_EQ(result.status, 1) << describe(result);
+  EXPECT_EQ(result.err, "vorl: invalid option -- 'x'\n" + try_help);
+
+  if (runs_under_emulator())
+    GTEST_SKIP() << "the emulator always gives the program an argv[0]";
+  run_request no_vector = vorl_request({});
+  no_vector.empty_argv = true;
+  no_vector.out = stream_setup::full;
+  result = run_program(no_vector);
+  EXPECT_EQ(result.status, 1) << describe(result);
+  EXPECT_EQ(result.err.rfind("vorl: write error", 0), 0u) << result.err;
+}
+
 struct failure_row {
   std::vector<std::string> args;
   int status;
@@ -177,14 +197,22 @@ static void expect_failures(const std::vector<failure_row> &rows) {
 
 TEST(vorl_failures, usage_errors_end_with_the_try_help_line) {
   expect_failures({
-      {{"-x", "true"}, 1, "vorl: " + getopt_invalid_option('x') + "\n" + try_help},
-      {{"--bogus", "true"}, 1, "vorl: " + getopt_unrecognized_option("bogus") + "\n" + try_help},
-      {{"-n", "3", "-q", "true"}, 1, "vorl: " + getopt_invalid_option('q') + "\n" + try_help},
-      {{"-n"}, 1, "vorl: " + getopt_missing_argument('n') + "\n" + try_help},
-      {{"--adjustment"},
-       1,
-       "vorl: " + getopt_missing_argument(std::string("adjustment")) + "\n" + try_help},
-      {{"--help", "true"}, 1, "vorl: " + getopt_unrecognized_option("help") + "\n" + try_help},
+      // The same words with every C library, as scripts match them.
+      {{"-x", "true"}, 1, "vorl: invalid option -- 'x'\n" + try_help},
+      {{"--bogus", "true"}, 1, "vorl: unrecognized option '--bogus'\n" + try_help},
+      {{"--bogus=5", "true"}, 1, "vorl: unrecognized option '--bogus=5'\n" + try_help},
+      {{"-n", "3", "-q", "true"}, 1, "vorl: invalid option -- 'q'\n" + try_help},
+      {{"-+", "true"}, 1, "vorl: invalid option -- '+'\n" + try_help},
+      {{"-:", "true"}, 1, "vorl: invalid option -- ':'\n" + try_help},
+      {{"-n"}, 1, "vorl: option requires an argument -- 'n'\n" + try_help},
+      {{"--adjustment"}, 1, "vorl: option '--adjustment' requires an argument\n" + try_help},
+      {{"--a"}, 1, "vorl: option '--adjustment' requires an argument\n" + try_help},
+      {{"--help", "true"}, 1, "vorl: unrecognized option '--help'\n" + try_help},
+      // An empty name before '=' abbreviates no option, and the command is
+      // not run.
+      {{"--=5", "vorl"}, 1, "vorl: unrecognized option '--=5'\n" + try_help},
+      {{"--=", "vorl"}, 1, "vorl: unrecognized option '--='\n" + try_help},
+      {{"--=adjustment", "vorl"}, 1, "vorl: unrecognized option '--=adjustment'\n" + try_help},
       {{"-n", "5"}, 1, "vorl: a command must be given with an adjustment\n" + try_help},
       {{"-5"}, 1, "vorl: a command must be given with an adjustment\n" + try_help},
   });
@@ -255,22 +283,75 @@ TEST(vorl_failures, exec_failures) {
 // report, and far too little for the 512 KiB rendering of a 128 KiB operand
 // of control bytes (each shown as four), be it an adjustment or a command's
 // name.
-TEST(vorl_failures, memory_exhausted) {
+// A name of 751 bytes, shown in 901 (past the 256 that a diagnostic had
+// without the heap), of directories that do not exist, with control bytes.
+static std::string missing_long_name(const std::string &control) {
+  std::string name;
+  for (int k = 0; k < 150; ++k)
+    name += control + "/";
+  return name + "x";
+}
+
+// Under a data limit that leaves room to start and report, but far too
+// little for the 512 KiB rendering of a 128 KiB operand of control bytes:
+// an adjustment that cannot be shown exhausts the memory, while the name of
+// a command that cannot be run is shown without the heap (cut after
+// PATH_MAX bytes), and the status stays the exec's.
+TEST(vorl_failures, under_a_data_limit) {
   if (built_with_asan)
     GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under a data-segment limit";
   if (runs_under_emulator())
     GTEST_SKIP() << "a data-segment limit stops the emulator, which holds the program's data";
   constexpr long data_limit = 320 * 1024;
   const std::string control_operand(128 * 1024 - 1, '\x01');
+  std::string control_operand_shown;
+  for (size_t k = 0; k < PATH_MAX; ++k)
+    control_operand_shown += "\\001";
+  control_operand_shown += "...";
+  const std::filesystem::path scratch = VORL_TEST_BINARY_DIR "/vorl_test_data_limit";
+  std::filesystem::create_directories(scratch);
+  const std::filesystem::path plain = scratch / "not-executable";
+  std::filesystem::remove(plain);
+  close(open(plain.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+  std::string long_plain_file = scratch.string() + "/";
+  for (int k = 0; k < 150; ++k)
+    long_plain_file += "./";
+  long_plain_file += "not-executable";
+  const std::string too_long = vorl_on_musl() ? "Filename too long\n" : "File name too long\n";
   struct row {
     const char *name;
     std::vector<std::string> args;
+    const char *locale;
+    int status;
+    std::string err;
   };
   const row rows[] = {
-      {"an adjustment to show", {"-n", control_operand, "vorl"}},
-      // The exec fails (the name is too long for a file name), and showing
-      // the name escaped needs the memory that is not there.
-      {"the name of a command that cannot be run", {control_operand}},
+      {"an adjustment to show",
+       {"-n", control_operand, "vorl"},
+       "C",
+       1,
+       "vorl: memory exhausted\n"},
+      {"a missing command with a long name",
+       {missing_long_name("\x01")},
+       "C",
+       127,
+       "vorl: " + missing_long_name("\\001") + ": No such file or directory\n"},
+      {"a missing command with a long name, UTF-8",
+       {missing_long_name("\x01")},
+       "C.UTF-8",
+       127,
+       "vorl: " + missing_long_name("\\001") + ": No such file or directory\n"},
+      {"a file that may not be run, by a long path, UTF-8",
+       {long_plain_file},
+       "C.UTF-8",
+       126,
+       "vorl: " + long_plain_file + ": Permission denied\n"},
+      // The name is too long for a file name.
+      {"the name of a command that cannot be run",
+       {control_operand},
+       "C",
+       126,
+       "vorl: " + control_operand_shown + ": " + too_long},
   };
   for (const row &r : rows) {
     SCOPED_TRACE(r.name);
@@ -278,12 +359,12 @@ TEST(vorl_failures, memory_exhausted) {
     request.program = "/usr/bin/prlimit";
     request.argv = {"prlimit", "--data=" + std::to_string(data_limit), "vorl"};
     request.argv.insert(request.argv.end(), r.args.begin(), r.args.end());
-    request.env = {"LC_ALL=C", "PATH=" + path_dir + ":/usr/bin:/bin"};
+    request.env = {std::string("LC_ALL=") + r.locale, "PATH=" + path_dir + ":/usr/bin:/bin"};
     const run_result result = run_program(request);
     EXPECT_TRUE(result.exited) << describe(result);
-    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_EQ(result.status, r.status) << describe(result);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "vorl: memory exhausted\n");
+    EXPECT_EQ(result.err, r.err);
   }
 }
 
@@ -462,6 +543,15 @@ TEST(vorl_catalog, messages_are_looked_up_and_formats_are_not) {
   const row rows[] = {
       {nullptr, {"-n", "x"}, 1, "", "vorl: adjustment \u2039x\u203a is invalid\n"},
       {nullptr, {"-n", "5"}, 1, "", "vorl: an adjustment needs a command\nSee vorl --help.\n"},
+      // The option as typed is shown escaped inside the translation's marks.
+      {nullptr, {"--a\x1b=5"}, 1, "", "vorl: option «--a\\033=5» unknown\nSee vorl --help.\n"},
+      {nullptr, {"-\x7f"}, 1, "", "vorl: option letter «\\177» unknown\nSee vorl --help.\n"},
+      {nullptr, {"-n"}, 1, "", "vorl: option letter n needs its argument\nSee vorl --help.\n"},
+      {nullptr,
+       {"--adj"},
+       1,
+       "",
+       "vorl: option --adjustment needs its argument\nSee vorl --help.\n"},
       {nullptr, {}, 0, line(current_vorlness()), ""},
       {nullptr, {"no-such-command"}, 127, "", "vorl: no-such-command: No such file or directory\n"},
       {"getpriority:error=ESRCH:when=1", {}, 1, "", "vorl: vorlness unreadable: No such process\n"},

@@ -210,25 +210,6 @@ bool vorl_on_musl() {
 #endif
 }
 
-std::string getopt_invalid_option(char c) {
-  return vorl_on_musl() ? std::string("unrecognized option: ") + c
-                        : std::string("invalid option -- '") + c + "'";
-}
-
-std::string getopt_unrecognized_option(const std::string &name) {
-  return vorl_on_musl() ? "unrecognized option: " + name : "unrecognized option '--" + name + "'";
-}
-
-std::string getopt_missing_argument(char c) {
-  return vorl_on_musl() ? std::string("option requires an argument: ") + c
-                        : std::string("option requires an argument -- '") + c + "'";
-}
-
-std::string getopt_missing_argument(const std::string &name) {
-  return vorl_on_musl() ? "option requires an argument: " + name
-                        : "option '--" + name + "' requires an argument";
-}
-
 run_result collect_child(pid_t pid, int out_fd, int err_fd, int timeout_seconds) {
   // Only a child of this process is signalled or waited for: kill and
   // waitpid take 0 and -1 for whole groups of processes.

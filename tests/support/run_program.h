@@ -60,14 +60,5 @@ bool cross_compiled();
 // tests are this machine's.
 bool vorl_on_musl();
 
-// What the C library's getopt_long writes after "PROGRAM: " for a rejected
-// option, in the forms of the C library vorl is built on: an unknown short
-// option c, an unknown long option name, and a missing argument of the
-// short option c and of the long option name.
-std::string getopt_invalid_option(char c);
-std::string getopt_unrecognized_option(const std::string &name);
-std::string getopt_missing_argument(char c);
-std::string getopt_missing_argument(const std::string &name);
-
 // A description of the result for failure messages.
 std::string describe(const run_result &result);

@@ -37,22 +37,17 @@ struct bounds {
   double over_env;
 };
 
-// The loader compares each imported name with the library's (strcmp), at a
-// cost that follows where the names fall in a cache line: moving vorl's
-// string table by 16 bytes (as the linker's control-flow marks did) changes
-// the counts by about 2,300 instructions. The bounds leave room for that.
-//
 // Bound lazily, a program binds on its first call only the functions it
-// calls, as the peers do: vorl may cost 5% more than the minimal program and
-// no more than env (measured: 1.037 and 0.997 in the C locale).
-constexpr bounds bound_lazily = {1.05, 1.00};
+// calls, as the peers do: vorl may cost 3% more than the minimal program and
+// no more than env.
+constexpr bounds bound_lazily = {1.03, 1.00};
 
 // Bound at load (BIND_NOW, for full RELRO), the loader binds every function
 // a program imports before main: vorl's 44 against the minimal program's 17
-// cost about 20,000 instructions (vorl / minimal 1.17 and vorl / env 1.13 in
+// cost about 18,000 instructions (vorl / minimal 1.15 and vorl / env 1.11 in
 // the C locale, where the rest costs least). The bounds leave about 2% over
 // that.
-constexpr bounds bound_at_load = {1.19, 1.15};
+constexpr bounds bound_at_load = {1.17, 1.13};
 
 // The environment of every measured run. The C.UTF-8 locale of the system
 // is used where it is installed (Debian's C library ships it), the one

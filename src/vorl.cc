@@ -135,27 +135,15 @@ static size_t character_size(const char *text) {
   exit(error_number == ENOENT ? exit_enoent : exit_cannot_invoke);
 }
 
-int main(int argc, char **argv) {
-  // An empty argument vector (which Linux hands over as one empty argument)
-  // or an empty name: the program then goes by its own name.
-  if (argc > 0 && argv[0][0] != '\0')
-    invocation_name = argv[0];
-  else
-    program_invocation_name = const_cast<char *>(invocation_name);
-  setlocale(LC_ALL, "");
-  bindtextdomain(VORL_TEXT_DOMAIN, VORL_LOCALEDIR);
-  textdomain(VORL_TEXT_DOMAIN);
-  atexit(close_stdout_at_exit);
-
-  handle_standard_options(argc, argv, VORL_PROGRAM_NAME, VORL_PACKAGE_NAME, VORL_PACKAGE_VERSION,
-                          show_usage, VORL_AUTHOR, static_cast<const char *>(nullptr));
-
-  const char *adjustment_text = nullptr;
+// Reads the options up to the command: the last adjustment given goes to
+// *adjustment_text. Returns the index of the command's name (argc if there
+// is none); ends the program on a usage error.
+static int scan_options(int argc, char **argv, const char **adjustment_text) {
   int index = 1;
   while (index < argc) {
     const char *arg = argv[index];
     if (is_numeric_shorthand(arg)) {
-      adjustment_text = arg + 1;
+      *adjustment_text = arg + 1;
       ++index;
       continue;
     }
@@ -174,8 +162,28 @@ int main(int argc, char **argv) {
     index += optind - 1;
     if (c != adjustment_option_letter)
       break;
-    adjustment_text = optarg;
+    *adjustment_text = optarg;
   }
+  return index;
+}
+
+int main(int argc, char **argv) {
+  // An empty argument vector (which Linux hands over as one empty argument)
+  // or an empty name: the program then goes by its own name.
+  if (argc > 0 && argv[0][0] != '\0')
+    invocation_name = argv[0];
+  else
+    program_invocation_name = const_cast<char *>(invocation_name);
+  setlocale(LC_ALL, "");
+  bindtextdomain(VORL_TEXT_DOMAIN, VORL_LOCALEDIR);
+  textdomain(VORL_TEXT_DOMAIN);
+  atexit(close_stdout_at_exit);
+
+  handle_standard_options(argc, argv, VORL_PROGRAM_NAME, VORL_PACKAGE_NAME, VORL_PACKAGE_VERSION,
+                          show_usage, VORL_AUTHOR, static_cast<const char *>(nullptr));
+
+  const char *adjustment_text = nullptr;
+  const int index = scan_options(argc, argv, &adjustment_text);
 
   long adjustment = adjustment_default;
   if (adjustment_text) {

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// The highest vorlness of all, below which nothing can be lowered.
+// The lowest vorlness there is (the most favorable): it cannot be lowered.
 static constexpr int lowest_vorlness = -20;
 
 int current_vorlness() {

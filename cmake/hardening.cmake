@@ -61,12 +61,8 @@ if(NOT VORL_SANITIZE AND NOT VORL_FUZZ AND NOT flags MATCHES "_FORTIFY_SOURCE")
     "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
 endif()
 
-# Control-flow protection marks each object; the mark survives the link only
-# when every input carries it, and Debian 12's C start files do not, so the
-# linker is told to set it (-z ibt -z shstk, where it knows them). Without
-# the forced marks the loader's binding of vorl costs about 2,300
-# instructions more (its string table moves), past the start-up bounds.
+# Control-flow protection marks each object it compiles. The linker marks
+# the program only where every object it links carries the mark, and
+# Debian 12's C start files (Scrt1.o, crti.o, crtn.o) do not: vorl claims
+# neither IBT nor SHSTK there, as is true of it.
 vorl_probe_compile_flag(-fcf-protection)
-if(VORL_HAS_fcf_protection)
-  vorl_probe_link_flag(-z,ibt -z,shstk)
-endif()

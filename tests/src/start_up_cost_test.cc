@@ -38,16 +38,15 @@ struct bounds {
 };
 
 // Bound lazily, a program binds on its first call only the functions it
-// calls, as the peers do: vorl may cost 3% more than the minimal program and
+// calls, as the peers do: vorl may cost 5% more than the minimal program and
 // no more than env.
-constexpr bounds bound_lazily = {1.03, 1.00};
+constexpr bounds bound_lazily = {1.05, 1.00};
 
 // Bound at load (BIND_NOW, for full RELRO), the loader binds every function
-// a program imports before main: vorl's 44 against the minimal program's 17
-// cost about 18,000 instructions (vorl / minimal 1.15 and vorl / env 1.11 in
-// the C locale, where the rest costs least). The bounds leave about 2% over
-// that.
-constexpr bounds bound_at_load = {1.17, 1.13};
+// a program imports before main, and vorl imports more than twice as many as
+// the minimal program: the bounds leave a little room over what that costs
+// in the C locale, where the rest costs least.
+constexpr bounds bound_at_load = {1.19, 1.15};
 
 // The environment of every measured run. The C.UTF-8 locale of the system
 // is used where it is installed (Debian's C library ships it), the one

@@ -1,15 +1,12 @@
-// Throughput of quote_render, style by style, over six corpora: file names
+// The cost of quote_render, style by style, over six corpora: file names
 // as a directory listing holds them (ASCII, a few with spaces, quotes and
 // control bytes) in the C locale; UTF-8 text and UTF-8 file names in
 // C.UTF-8; ASCII text rich in '@' in the C locale, and the same text with a
-// letter in place of each '@'; random printable ASCII in the C locale. Beside it, the bound (memcpy
-// of the same bytes, argument by argument), for C escaping a peer (absl::CEscape), the message
-// lookups of the locale styles alone, and the floor of the character path: the conversion calls
-// that every byte outside ASCII's printable letters, digits and punctuation asks for, and a copy.
-// Each rendering benchmark also counts the allocations made while it renders the corpus once more
-// after a first pass.
+// letter in place of each '@'; random printable ASCII in the C locale.
+// Beside it, memcpy of the same bytes, argument by argument (the bound), and
+// absl::CEscape, the peer of C escaping. Google Benchmark times every pass;
+// --count NAME runs one pass alone, for callgrind to count (bench/run).
 
-#include "malloc_count.h"
 #include "quote_render.h"
 
 #include <absl/strings/escaping.h>
@@ -21,8 +18,6 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
-#include <wchar.h>
-#include <wctype.h>
 
 #include <string>
 #include <vector>
@@ -227,73 +222,19 @@ size_t cescape_pass(const corpus &c, quote_style) {
   return produced;
 }
 
-// The least that the character path can do: a byte that is one of ASCII's
-// printable letters, digits and punctuation (the at sign apart) is copied;
-// any other starts a character, which is converted, tested and copied, with
-// the calls that the path must make for it.
-size_t character_floor_pass(const corpus &c, quote_style) {
-  size_t produced = 0;
-  for (const std::string &argument : c.arguments) {
-    const char *bytes = argument.data();
-    const size_t size = argument.size();
-    size_t i = 0;
-    while (i < size) {
-      const unsigned char byte = static_cast<unsigned char>(bytes[i]);
-      if (byte >= 0x20 && byte < 0x7F && byte != '@') {
-        output[i] = bytes[i];
-        ++i;
-        continue;
-      }
-      mbstate_t state;
-      memset(&state, 0, sizeof state);
-      wchar_t wc;
-      size_t n = mbrtowc(&wc, bytes + i, size - i, &state);
-      if (n == 0 || n > size - i)
-        n = 1;
-      benchmark::DoNotOptimize(iswprint(static_cast<wint_t>(wc)));
-      benchmark::DoNotOptimize(mbsinit(&state));
-      memcpy(output + i, bytes + i, n);
-      i += n;
-    }
-    benchmark::DoNotOptimize(output);
-    produced += size;
-  }
-  return produced;
-}
-
-// The two message-catalog lookups that the locale styles make per call,
-// alone: what those styles cost beyond the rendering, allocations included.
-size_t marks_pass(const corpus &c, quote_style) {
-  size_t produced = 0;
-  for (size_t i = 0; i < c.arguments.size(); ++i) {
-    produced += strlen(dcgettext(nullptr, "`", LC_MESSAGES));
-    produced += strlen(dcgettext(nullptr, "'", LC_MESSAGES));
-  }
-  return produced;
-}
-
-// Every benchmark reports the same counters: the allocations of a first pass
-// and of a second one (after whatever the first set up), and the size of the
-// output against that of the input.
+// Each pass over the corpus, timed; the first one, before the clock
+// starts, does whatever set-up the locale calls make once.
 void bm_pass(benchmark::State &state, pass_function pass, const corpus *c, quote_style style) {
   if (!setlocale(LC_ALL, c->locale)) {
     state.SkipWithError("locale not available");
     return;
   }
-  const unsigned long before_first = malloc_count_allocations;
-  const size_t produced = pass(*c, style);
-  const unsigned long before_second = malloc_count_allocations;
   pass(*c, style);
-  const unsigned long after_second = malloc_count_allocations;
   for (auto _ : state) {
     benchmark::DoNotOptimize(pass(*c, style));
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c->bytes));
-  state.counters["allocs_first_pass"] = static_cast<double>(before_second - before_first);
-  state.counters["allocs_per_pass"] = static_cast<double>(after_second - before_second);
-  state.counters["output_ratio"] = static_cast<double>(produced) / static_cast<double>(c->bytes);
-  state.counters["input_bytes"] = static_cast<double>(c->bytes);
 }
 
 struct entry {
@@ -325,8 +266,6 @@ int main(int argc, char **argv) {
     const std::string suffix = std::string("/") + c.name;
     entries.push_back({"memcpy" + suffix, memcpy_pass, &c, style_literal});
     entries.push_back({"absl_cescape" + suffix, cescape_pass, &c, style_literal});
-    entries.push_back({"dcgettext_marks" + suffix, marks_pass, &c, style_literal});
-    entries.push_back({"character_floor" + suffix, character_floor_pass, &c, style_literal});
     for (size_t i = 0; quote_style_names[i]; ++i)
       entries.push_back({std::string("quote_render_") + quote_style_names[i] + suffix, render_pass,
                          &c, quote_style_values[i]});

@@ -2,8 +2,9 @@
 // callgrind from the first instruction of the dynamic loader up to the call
 // of execve: vorl -n 0 true beside two peers run the same way, the minimal
 // program of tests/support/minimal_start.c (the same platform calls, no
-// checks) and env true. Counts, not times: the verdict is the same on a
-// loaded machine and from run to run.
+// checks) and env true; and the allocations vorl makes up to the exec,
+// beside the minimal program's, as memcheck traces them. Counts, not times:
+// the verdict is the same on a loaded machine and from run to run.
 //
 // Every program runs with the environment PATH=/usr/bin LC_ALL=<locale>
 // alone, so that all three see the same locale, search path and
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -63,23 +65,34 @@ struct count {
   run_result run;
 };
 
+// Runs argv under valgrind with the tool options given, which write their
+// output into dir, made afresh.
+static run_result run_under_valgrind(const fs::path &dir, const std::string &locale,
+                                     const std::vector<std::string> &tool_options,
+                                     const std::vector<std::string> &argv) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  run_request request;
+  request.program = valgrind;
+  request.argv = {"valgrind", "-q"};
+  request.argv.insert(request.argv.end(), tool_options.begin(), tool_options.end());
+  request.argv.insert(request.argv.end(), argv.begin(), argv.end());
+  request.env = measured_env(locale);
+  request.timeout_seconds = 120;
+  return run_program(request);
+}
+
 // The instructions that argv runs up to its exec. Callgrind writes one
 // profile before each execve; the sum is everything up to the one that
 // succeeds (with PATH=/usr/bin there is one).
 static count instructions_before_exec(const std::string &tag, const std::string &locale,
                                       const std::vector<std::string> &argv) {
   const fs::path dir = scratch / tag;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  run_request request;
-  request.program = valgrind;
-  request.argv = {"valgrind", "-q", "--tool=callgrind", "--dump-before=execve",
-                  "--callgrind-out-file=" + (dir / "callgrind.%p").string()};
-  request.argv.insert(request.argv.end(), argv.begin(), argv.end());
-  request.env = measured_env(locale);
-  request.timeout_seconds = 120;
   count result;
-  result.run = run_program(request);
+  result.run = run_under_valgrind(dir, locale,
+                                  {"--tool=callgrind", "--dump-before=execve",
+                                   "--callgrind-out-file=" + (dir / "callgrind.%p").string()},
+                                  argv);
   for (const auto &entry : fs::directory_iterator(dir)) {
     std::ifstream profile(entry.path());
     for (std::string line; std::getline(profile, line);)
@@ -87,6 +100,25 @@ static count instructions_before_exec(const std::string &tag, const std::string 
         result.instructions += std::stol(line.substr(8));
   }
   return result;
+}
+
+// The calls of the allocation functions that argv makes up to its exec, as
+// memcheck traces them, one a line ("--PID-- malloc(32) = 0x..."). The trace
+// ends at the exec: valgrind leaves the new program to run on its own.
+static long allocations_before_exec(const std::string &tag, const std::string &locale,
+                                    const std::vector<std::string> &argv) {
+  const fs::path dir = scratch / tag;
+  const fs::path log = dir / "trace";
+  const run_result run = run_under_valgrind(
+      dir, locale, {"--tool=memcheck", "--trace-malloc=yes", "--log-file=" + log.string()}, argv);
+  EXPECT_TRUE(run.exited && run.status == 0) << describe(run);
+  static const std::regex allocation("^--[0-9]+-- (malloc|calloc|realloc|memalign|"
+                                     "posix_memalign|aligned_alloc|valloc)\\(");
+  long calls = 0;
+  std::ifstream trace(log);
+  for (std::string line; std::getline(trace, line);)
+    calls += std::regex_search(line, allocation);
+  return calls;
 }
 
 static std::string command_output(const std::string &command) {
@@ -195,4 +227,25 @@ TEST(start_up_cost, instructions_before_the_exec_bound_lazily) {
   for (const char *binary : {VORL_LAZY_BINDING, VORL_MINIMAL_START_LAZY_BINDING})
     ASSERT_EQ(loader_facts(binary).find("NOW"), std::string::npos) << binary << " is bound at load";
   compare_start_up(VORL_LAZY_BINDING, VORL_MINIMAL_START_LAZY_BINDING, bound_lazily, "lazy");
+}
+
+// Before its exec vorl allocates only what the platform's locale and
+// message-domain set-up allocate, as the minimal program does: its own
+// scan, parsing and checks allocate nothing.
+TEST(start_up_cost, allocations_before_the_exec) {
+  if (const std::string why = why_not_counted(); !why.empty())
+    GTEST_SKIP() << why;
+  for (const std::string locale : {"C", "C.UTF-8"}) {
+    SCOPED_TRACE("LC_ALL=" + locale);
+    const long vorl = allocations_before_exec("allocations/vorl." + locale, locale,
+                                              {VORL_BINARY, "-n", "0", "true"});
+    const long minimal = allocations_before_exec("allocations/minimal." + locale, locale,
+                                                 {VORL_MINIMAL_START, "-n", "0", "true"});
+    std::printf("LC_ALL=%s: allocations before the exec: vorl %ld, minimal %ld\n", locale.c_str(),
+                vorl, minimal);
+    // The platform's set-up allocates in every locale: none traced would
+    // mean the trace was never read.
+    EXPECT_GT(minimal, 0) << "no allocation traced";
+    EXPECT_LE(vorl, minimal);
+  }
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The manual page lints clean under mandoc, groff and man, in the sources
-# and as built; the built page's .TH line names the version that vorl
-# --version prints; and its OPTIONS section names every option that vorl
-# --help lists.
+# and as built, with no troff warning at 40, 60 or 80 columns and no line
+# wider than 60 at 60 (a bad page shows that the lint catches both); the
+# built page's .TH line names the version that vorl --version prints; and
+# its OPTIONS section names every option that vorl --help lists.
 #
 # Usage: manual_test.sh MANUAL_PAGE BUILT_PAGE_GZ VORL_COMMAND...
 # (the command that runs vorl: its binary, after an emulator if it needs one)
@@ -16,10 +17,36 @@ failed=0
 source "$(dirname "${BASH_SOURCE[0]}")/manual_lint.sh"
 
 built=$(mktemp --suffix=.1) # mandoc takes the section from the name
-trap 'rm -f "$built"' EXIT
+bad=$(mktemp --suffix=.1)
+trap 'rm -f "$built" "$bad"' EXIT
 gzip -dc "$built_gz" >"$built"
 manual_lint "$page" "$page" || failed=1
 manual_lint "$built" "$built_gz" || failed=1
+
+# The lint catches what it looks for: a path that no 40-column line holds
+# and an example wider than 60 columns.
+cat >"$bad" <<'EOF'
+.TH BAD 1 2027-01-01 "Zel galdrun" "User Commands"
+.SH NAME
+bad \- a page that the lint rejects
+.SH DESCRIPTION
+The catalogs are
+.IR /usr/share/locale/*/LC_MESSAGES/a\-rather\-long\-domain\-name.mo .
+.SH EXAMPLES
+.RS 4
+.EX
+$ bad \-\-with\-an\-example \-\-wider\-than\-sixty\-columns here
+.EE
+.RE
+EOF
+report=$(manual_lint "$bad" bad.1) && { echo "the lint passed a bad page"; failed=1; }
+for expected in "bad.1: MANWIDTH=40 man --warnings:" "bad.1: lines wider than 60 columns at MANWIDTH=60:"; do
+  if [[ $report == *"$expected"* ]]; then
+    echo "the lint catches \"$expected\""
+  else
+    echo "the lint missed \"$expected\" in:"; echo "$report"; failed=1
+  fi
+done
 
 version=$(env -i LC_ALL=C PATH=/usr/bin:/bin "${vorl[@]}" --version | sed -n '1s/^vorl (Zel galdrun) //p')
 th=$(grep -m1 '^\.TH ' "$built")

@@ -102,11 +102,21 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VORL_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# A cross build's package is for the target's architecture, named by the
-# toolchain file. dpkg-shlibdeps reads the target's C library only where it
-# is installed beside this machine's own (multiarch); elsewhere the package
-# names the C library without a version.
+# A cross build's package is for the target's architecture: the one the
+# toolchain file names, or else the Debian architecture of the compiler's
+# target (a distribution's cross build, where debhelper names the cross
+# compiler and no toolchain file of ours is read), and the .rpm's is the
+# target's processor. dpkg-shlibdeps reads the target's C library only where
+# it is installed beside this machine's own (multiarch); elsewhere the
+# package names the C library without a version.
 if(CMAKE_CROSSCOMPILING)
+  if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    include(${CMAKE_CURRENT_LIST_DIR}/debian_architecture.cmake)
+    vorl_debian_architecture(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CMAKE_C_COMPILER})
+  endif()
+  if(NOT CPACK_RPM_PACKAGE_ARCHITECTURE)
+    set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
+  endif()
   set(VORL_PACKAGE_ARCHITECTURE ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})
   set(VORL_RPM_ARCHITECTURE ${CPACK_RPM_PACKAGE_ARCHITECTURE})
   if(NOT EXISTS /var/lib/dpkg/info/libc6:${VORL_PACKAGE_ARCHITECTURE}.list)
@@ -120,6 +130,11 @@ else()
     execute_process(COMMAND ${VORL_DPKG} --print-architecture
       OUTPUT_VARIABLE VORL_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE)
   endif()
+endif()
+if(CMAKE_CROSSCOMPILING AND NOT VORL_PACKAGE_ARCHITECTURE AND VORL_NOT_PACKAGEABLE STREQUAL "")
+  set(VORL_NOT_PACKAGEABLE "No packages from this build: no Debian architecture is known for its \
+target (set CPACK_DEBIAN_PACKAGE_ARCHITECTURE)")
+  message(STATUS ${VORL_NOT_PACKAGEABLE})
 endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

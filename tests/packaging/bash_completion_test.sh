@@ -4,8 +4,9 @@
 # bash-completion's own loader, as bash loads it on the first completion of
 # vorl, from the data directories the system reads (XDG_DATA_DIRS, by
 # default /usr/local/share:/usr/share), each read first under the staged
-# root. Then vorl's options and their arguments first, then command names,
-# then the command's own completion for the rest of the line.
+# root; then at a terminal (a pseudo-terminal), by an interactive bash. Then
+# vorl's options and their arguments first, then command names, then the
+# command's own completion for the rest of the line.
 #
 # Usage: bash_completion_test.sh CMAKE BUILD_DIR WORK_DIR
 set -uo pipefail
@@ -38,6 +39,21 @@ if [[ $(complete -p vorl 2>/dev/null) != "complete -F _vorl vorl" ]]; then
   exit 1
 fi
 echo "ok bash-completion loads the installed completion"
+
+# At a terminal, an interactive bash with bash-completion, as Debian's
+# /etc/profile.d/bash_completion.sh starts it, finds the completion on the
+# first tab after vorl (vorl is not on PATH: the staged data directories
+# alone lead to it).
+pty_failed=0
+source "$(dirname "${BASH_SOURCE[0]}")/pty_complete.sh"
+mkdir -p "$HOME"
+setup="source $library; _zzvorlstub() { COMPREPLY=(\$(compgen -W '--block' -- \"\${COMP_WORDS[COMP_CWORD]}\")); }"
+setup+="; complete -F _zzvorlstub zzvorlstub"
+setup+="; bind -x '\"\\C-xb\": printf \"%s\\n\" \"\$READLINE_LINE\" >| $work/dump'; : >| $work/ready"
+pty_lines=('vorl --he' 'vorl -n 5 zzvorls' 'vorl -n 5 zzvorlstub --b')
+pty_wanted=('vorl --help ' 'vorl -n 5 zzvorlstub ' 'vorl -n 5 zzvorlstub --block ')
+pty_expect "$work" "$setup" -- env -i TERM=dumb HOME="$HOME" PATH="$PATH" LC_ALL=C \
+  XDG_DATA_DIRS="${data_dirs%:}" bash --norc -i || pty_failed=1
 # Outside a real completion compopt has nothing to act on.
 compopt() { :; }
 _zzvorlstub() {
@@ -90,4 +106,5 @@ expect 'vorl -- zzvorlstub -' vorl -- zzvorlstub - :: '--all --almost-all --bloc
 # Words after the command are the command's, even when they look like vorl's.
 expect 'vorl zzvorlstub -n 5 --al' vorl zzvorlstub -n 5 --al :: '--all --almost-all' \
   'zzvorlstub -n 5 --al|3'
+((pty_failed == 0)) || failed=1
 exit $failed

@@ -3,8 +3,10 @@
 # tree under WORK_DIR/root at the build's prefix, and found by fish in the
 # data directories that a Debian session lists (XDG_DATA_DIRS,
 # /usr/local/share:/usr/share), each read first under the staged root, with
-# vorl on PATH. Then vorl's options and their arguments first, then command
-# names, then the command's own completion for the rest of the line.
+# vorl on PATH, both by fish's completion engine and by an interactive fish at
+# a terminal (a pseudo-terminal). Then vorl's options and their arguments
+# first, then command names, then the command's own completion for the rest
+# of the line.
 #
 # Usage: fish_completion_test.sh CMAKE BUILD_DIR PREFIX WORK_DIR
 set -uo pipefail
@@ -47,4 +49,13 @@ expect 'vorl -n 5 zzvorlstub --al' '--all --almost-all'
 expect 'vorl -n5 -7 --7 -+7 --adjustment=3 zzvorlstub x --b' '--block'
 expect 'vorl -- zzvorlstub --al' '--all --almost-all'
 expect 'vorl zzvorlstub -n 5 --al' '--all --almost-all'
+
+# At a terminal, an interactive fish completes vorl on a tab just the same.
+source "$(dirname "${BASH_SOURCE[0]}")/pty_complete.sh"
+setup="complete -c zzvorlstub -f -l block; bind \\cxb 'commandline >$work/dump'; touch $work/ready"
+pty_lines=('vorl --he' 'vorl -n 5 zzvorls' 'vorl -n 5 zzvorlstub --b')
+pty_wanted=('vorl --help ' 'vorl -n 5 zzvorlstub ' 'vorl -n 5 zzvorlstub --block ')
+pty_expect "$work" "$setup" -- env -i TERM=dumb HOME="$work/home" XDG_CONFIG_HOME="$work/home" \
+  XDG_DATA_HOME="$work/home" XDG_CACHE_HOME="$work/home" PATH="$work/bin:$root$prefix/bin:/usr/bin:/bin" \
+  LC_ALL=C.UTF-8 XDG_DATA_DIRS="$data_dirs" fish -i || failed=1
 exit $failed

@@ -23,6 +23,7 @@ cmake_route=(
 
 status=0
 for command in "$build_command" "$test_command" "cmake --install build/vorl" \
+  "tools/install-packages build package && cmake --workflow --preset package" \
   "xargs -d '\n' rm -f -- < build/vorl/install_manifest.txt"; do
   if ! grep -qxF "    $command" "$readme"; then
     echo "README gives no command line \"$command\""

@@ -1,13 +1,26 @@
 # What an install holds beside the binary, the catalogs and the manual pages
 # (the shell completions, the licence) and the packages made of it.
 
-# Each shell looks in its own place, relative to the prefix. zsh itself and
-# most systems read site-functions; Debian's zsh reads vendor-completions,
-# where the .deb puts the completion instead (see below).
-set(VORL_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/site-functions CACHE STRING
-  "Directory of the zsh completion, relative to the prefix")
-if(IS_ABSOLUTE "${VORL_ZSH_COMPLETION_DIR}")
-  message(FATAL_ERROR "VORL_ZSH_COMPLETION_DIR must be relative to the prefix, not ${VORL_ZSH_COMPLETION_DIR}")
+# Each shell looks in its own place, relative to the prefix. The zsh
+# completion goes where the zsh of that prefix reads: Debian's zsh reads
+# /usr/local/share/zsh/site-functions and, for its packages,
+# /usr/share/zsh/vendor-completions; zsh's own default and other systems read
+# site-functions. Empty, the directory follows the prefix at every
+# configure; an absolute directory is taken as it is, as GNUInstallDirs
+# takes its own, and one under the prefix counts as relative to it.
+set(VORL_ZSH_COMPLETION_DIR "" CACHE STRING
+  "Directory of the zsh completion, relative to the prefix or absolute (empty: by the prefix)")
+if(VORL_ZSH_COMPLETION_DIR STREQUAL "")
+  if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    set(VORL_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+  else()
+    set(VORL_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
+  endif()
+elseif(IS_ABSOLUTE "${VORL_ZSH_COMPLETION_DIR}")
+  cmake_path(IS_PREFIX CMAKE_INSTALL_PREFIX "${VORL_ZSH_COMPLETION_DIR}" NORMALIZE zsh_dir_in_prefix)
+  if(zsh_dir_in_prefix)
+    file(RELATIVE_PATH VORL_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_PREFIX} ${VORL_ZSH_COMPLETION_DIR})
+  endif()
 endif()
 set(VORL_DEBIAN_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 install(FILES completion/vorl.bash
@@ -78,9 +91,17 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # only when the build was configured with the packages' prefix (as the
 # presets are); cpack refuses other builds (package_config.cmake.in), and the
 # packages test skips, saying why.
-set(VORL_PACKAGE_LOCALEDIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_LOCALEDIR})
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LOCALEDIR}")
+  set(VORL_PACKAGE_LOCALEDIR ${CMAKE_INSTALL_LOCALEDIR})
+else()
+  set(VORL_PACKAGE_LOCALEDIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_LOCALEDIR})
+endif()
 set(VORL_NOT_PACKAGEABLE "")
-if(NOT VORL_LOCALEDIR STREQUAL VORL_PACKAGE_LOCALEDIR)
+if(IS_ABSOLUTE "${VORL_ZSH_COMPLETION_DIR}")
+  set(VORL_NOT_PACKAGEABLE "No packages from this build: the zsh completion's directory \
+${VORL_ZSH_COMPLETION_DIR} is outside the prefix ${CMAKE_INSTALL_PREFIX}")
+  message(STATUS ${VORL_NOT_PACKAGEABLE})
+elseif(NOT VORL_LOCALEDIR STREQUAL VORL_PACKAGE_LOCALEDIR)
   set(VORL_NOT_PACKAGEABLE "No packages from this build: its vorl looks for the catalogs in \
 ${VORL_LOCALEDIR}, the packages put them in ${VORL_PACKAGE_LOCALEDIR} \
 (configure with -DCMAKE_INSTALL_PREFIX=${CPACK_PACKAGING_INSTALL_PREFIX})")

@@ -3,7 +3,8 @@
 # privilege makes one: the sources configured with
 # -DCMAKE_INSTALL_PREFIX=$HOME/.local, then built and installed by that user,
 # write nothing outside the prefix and the build tree, and the prefix holds
-# exactly what an install holds. The installed vorl takes its catalogs from
+# exactly what an install holds (the zsh completion's directory given as an
+# absolute one under the prefix, as a packager's spec may give it). The installed vorl takes its catalogs from
 # there: with LANGUAGE=de it speaks German, as the build tree's catalogs
 # have it, and English once the prefix's German catalog is gone. The
 # configure says in one line that this build makes no packages, and cpack
@@ -65,7 +66,7 @@ translated=ON
 [[ -n $(sed -n 's/^\[po4a_langs\] *//p' "$manual_config") ]] || translated=OFF
 step configure "$cmake" -S "$root/source" -B "$tree" -G "$generator" -DCMAKE_INSTALL_PREFIX="$prefix" \
   -DBUILD_TESTING=OFF -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
-  -DVORL_TRANSLATED_MANUALS=$translated \
+  -DVORL_TRANSLATED_MANUALS=$translated -DVORL_ZSH_COMPLETION_DIR="$prefix/share/zsh/site-functions" \
   ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$root/toolchain.cmake"}
 step build "$cmake" --build "$tree" --parallel 4
 step install "$cmake" --install "$tree"

@@ -1,21 +1,36 @@
 #!/usr/bin/env zsh
-# The zsh completion of vorl, in an interactive zsh on a pseudo-terminal with
-# compinit: vorl's options and their arguments first, then command names,
-# then the command's own completion for the rest of the line.
+# The zsh completion of vorl as an install puts it: staged from the build
+# tree under WORK_DIR/root at the build's prefix, and found by an interactive
+# zsh on a pseudo-terminal with compinit, whose directories of functions
+# (this zsh's own, as the system configures it) each read first the same
+# directory under the staged root. Then vorl's options and their arguments
+# first, then command names, then the command's own completion for the rest
+# of the line.
 #
-# Usage: zsh -f zsh_completion_test.zsh COMPLETION_DIR WORK_DIR
+# Usage: zsh -f zsh_completion_test.zsh CMAKE BUILD_DIR PREFIX ZSH_DIR WORK_DIR
+# (ZSH_DIR: the zsh completion's directory under the prefix)
 emulate -L zsh
 zmodload zsh/zpty || exit 1
 
-completion_dir=$1 work=$2
+cmake=$1 build=$2 prefix=$3 zsh_dir=$4 work=$5
 rm -rf $work
 mkdir -p $work/bin $work/home
 print '#!/bin/sh' >$work/bin/zzvorlstub
 chmod +x $work/bin/zzvorlstub
+root=$work/root
+DESTDIR=$root $cmake --install $build >$work/install.log 2>&1 ||
+  { print "the staged install failed:"; cat $work/install.log; exit 1 }
+[[ -f $root$prefix/$zsh_dir/_vorl ]] || { print "the install put no _vorl in $prefix/$zsh_dir"; exit 1 }
+if (( ! ${fpath[(Ie)$prefix/$zsh_dir]} )); then
+  print "this zsh does not read $prefix/$zsh_dir, where the install puts _vorl; it reads:"
+  print -l -- $fpath
+  exit 1
+fi
+print "ok this zsh reads $prefix/$zsh_dir"
 
 zpty shell env -i TERM=dumb HOME=$work/home PATH=$work/bin:/usr/bin:/bin LC_ALL=C.UTF-8 \
   zsh -f -i
-zpty -w shell "PS1='>>> '; RPS1=''; fpath=($completion_dir \$fpath)"
+zpty -w shell "PS1='>>> '; RPS1=''; fpath=($root\${^fpath} \$fpath)"
 zpty -w shell "autoload -Uz compinit; compinit -D -u"
 zpty -w shell "zstyle ':completion:*' list-prompt ''; LISTMAX=0; setopt nobeep"
 zpty -w shell "_zzvorlstub() { compadd -- --all --almost-all --block }; compdef _zzvorlstub zzvorlstub"
@@ -53,6 +68,7 @@ expect() {
   done
   print -r -- "ok [$line]"
 }
+expect 'vorl --he' 'vorl --help '
 expect 'vorl zzvo' 'vorl zzvorlstub '
 expect 'vorl -n 5 zzvorls' 'vorl -n 5 zzvorlstub '
 expect 'vorl -n 5 zzvorlstub --b' 'vorl -n 5 zzvorlstub --block '

@@ -27,7 +27,8 @@ static const struct option options[] = {
 
 int main(int argc, char **argv) {
   setlocale(LC_ALL, "");
-  bindtextdomain("galdrun", "/usr/share/locale");
+  /* vorl's directory, which glibc copies unless it is its default. */
+  bindtextdomain("galdrun", VORL_LOCALEDIR);
   textdomain("galdrun");
   atexit(close_streams);
 

@@ -18,12 +18,19 @@ find_file(VORL_MUSL_SPECS musl-gcc.specs PATHS /usr/lib/${vorl_musl_triplet}
   NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(NOT VORL_MUSL_SPECS)
   # Natively, musl-tools brings musl-gcc and musl-dev; a cross build needs the
-  # target's musl-dev, of the architecture that the toolchain file names.
+  # target's musl-dev, of the architecture that the toolchain file names or,
+  # without one, of the compiler's target.
   set(package musl-tools)
-  if(CMAKE_CROSSCOMPILING AND CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-    set(package musl-dev:${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})
-  elseif(CMAKE_CROSSCOMPILING)
+  if(CMAKE_CROSSCOMPILING)
+    set(architecture ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})
+    if(NOT architecture)
+      include(${CMAKE_CURRENT_LIST_DIR}/debian_architecture.cmake)
+      vorl_debian_architecture(architecture ${CMAKE_C_COMPILER})
+    endif()
     set(package "musl-dev of the target's architecture")
+    if(architecture)
+      set(package musl-dev:${architecture})
+    endif()
   endif()
   message(FATAL_ERROR "VORL_MUSL needs musl's gcc specs in /usr/lib/${vorl_musl_triplet} "
                       "(Debian package ${package})")

@@ -66,3 +66,11 @@ endif()
 # Debian 12's C start files (Scrt1.o, crti.o, crtn.o) do not: vorl claims
 # neither IBT nor SHSTK there, as is true of it.
 vorl_probe_compile_flag(-fcf-protection)
+
+# Arm64's counterpart: return addresses signed (PAC) and indirect branches
+# landing only on marked instructions (BTI). The signing works by itself;
+# the BTI mark, like the x86 ones, survives the link only where every object
+# carries it, and Debian 12's C start files do not, nor have they the
+# landing pads that forcing it (-z force-bti) would need: the program their
+# start-up code calls indirectly dies of an illegal instruction.
+vorl_probe_compile_flag(-mbranch-protection=standard)

@@ -166,10 +166,15 @@ else
 fi
 
 # In the build that ships, the .rpm needs the C library alone, as the .deb
-# does.
+# does: libc and, where the C library keeps some of itself there (the stack
+# protector's canary on arm64, armhf, riscv64), the dynamic loader that vorl
+# names as its interpreter.
 if ((lint)); then
   requires=$(rpm -qp --requires "$rpm" | grep -v '^rpmlib(' || true)
-  unexpected=$(grep -Ev '^(libc\.so\.6(\((GLIBC_[0-9.]+)?\))?(\(64bit\))?|rtld\(GNU_HASH\))$' <<<"$requires" || true)
+  loader=$(file -b "$work/deb/usr/bin/vorl" | sed -n 's|.*, interpreter [^,]*/\([^/,]*\),.*|\1|p')
+  [[ -n $loader ]] || fail "the packaged vorl names no interpreter: $(file -b "$work/deb/usr/bin/vorl")"
+  library="(libc\\.so\\.6|${loader//./\\.})"
+  unexpected=$(grep -Ev "^($library(\\((GLIBC_[0-9.]+)?\\))?(\\(64bit\\))?|rtld\\(GNU_HASH\\))\$" <<<"$requires" || true)
   [[ -n $requires && -z $unexpected ]] && echo "ok .rpm requires the C library alone" ||
     fail ".rpm requires: $requires"
 fi

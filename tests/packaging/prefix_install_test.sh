@@ -45,7 +45,13 @@ cd "$root"
 excludes=(--exclude=./.git --exclude=./build)
 [[ $build != "$source"/* ]] || excludes+=("--exclude=./${build#"$source"/}")
 tar -C "$source" "${excludes[@]}" -cf - . | tar -C "$root/source" --no-same-owner -xf -
-[[ -z $toolchain ]] || cp "$toolchain" "$root/toolchain.cmake"
+# A toolchain file of the sources stays among them, beside those it includes.
+if [[ $toolchain == "$source"/* ]]; then
+  toolchain=$root/source/${toolchain#"$source"/}
+elif [[ -n $toolchain ]]; then
+  cp "$toolchain" "$root/toolchain.cmake"
+  toolchain=$root/toolchain.cmake
+fi
 chmod -R a+rX "$root"
 if ((${#as_user[@]})); then
   chmod 755 "$root"
@@ -67,7 +73,7 @@ translated=ON
 step configure "$cmake" -S "$root/source" -B "$tree" -G "$generator" -DCMAKE_INSTALL_PREFIX="$prefix" \
   -DBUILD_TESTING=OFF -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
   -DVORL_TRANSLATED_MANUALS=$translated -DVORL_ZSH_COMPLETION_DIR="$prefix/share/zsh/site-functions" \
-  ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$root/toolchain.cmake"}
+  ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"}
 step build "$cmake" --build "$tree" --parallel 4
 step install "$cmake" --install "$tree"
 

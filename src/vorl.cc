@@ -4,13 +4,13 @@
 #include "config.h"
 #include "quote.h"
 #include "report_error.h"
+#include "scan_options.h"
 #include "standard_options.h"
 #include "translate.h"
 #include "usage.h"
 #include "xstrtol.h"
 
 #include <errno.h>
-#include <getopt.h>
 #include <limits.h>
 #include <locale.h>
 #include <stdio.h>
@@ -29,37 +29,12 @@ constexpr long adjustment_ceiling = 39;
 constexpr int exit_cannot_invoke = 126;
 constexpr int exit_enoent = 127;
 
-constexpr char adjustment_option_name[] = "adjustment";
-constexpr char adjustment_option_letter = 'n';
-const option command_option_table[] = {
-    {adjustment_option_name, required_argument, nullptr, adjustment_option_letter},
-    {nullptr, 0, nullptr, 0},
-};
-// The leading '+' stops the parser at the first argument that is not an
-// option; the ':' after it silences the parser, which then returns ':' for
-// a missing argument and '?' for an unknown option, and vorl reports them.
-// The one short option is the adjustment's letter; it needs an argument.
-constexpr char command_short_options[] = "+:n:";
-
 // A diagnostic shows at most this much of a text that the caller gave: a
 // longer name is one that no system can run (it gets ENAMETOOLONG).
 constexpr size_t shown_text_max = PATH_MAX;
 constexpr char shown_text_cut[] = "...";
 // Room for the escaped form of shown_text_max bytes, each at most four.
 using shown_text = char[4 * shown_text_max + sizeof shown_text_cut];
-
-static bool is_ascii_digit(char c) {
-  return '0' <= c && c <= '9';
-}
-
-// -N, --N and -+N: the text after the first dash, when a digit follows the
-// dash (or the second '-' or '+').
-static bool is_numeric_shorthand(const char *arg) {
-  if (arg[0] != '-')
-    return false;
-  const int digit_at = (arg[1] == '-' || arg[1] == '+') ? 2 : 1;
-  return is_ascii_digit(arg[digit_at]);
-}
 
 // The current vorlness; -1 is a valid value, so only errno tells failure.
 static int current_vorlness() {
@@ -93,18 +68,18 @@ static size_t character_size(const char *text) {
   return n == 0 || n > size ? 1 : n;
 }
 
-// Reports what the silenced parser returned (c, ':' or '?') for arg, then
-// the try-help line. The texts are the familiar ones, and the option as
-// typed is shown escaped: it comes from outside.
-[[noreturn]] static void report_option_error(const char *arg, int c) {
+// Reports the option arg that ended the scan with outcome, then the
+// try-help line. The texts are the familiar ones, and the option as typed
+// is shown escaped: it comes from outside.
+[[noreturn]] static void report_option_error(const char *arg, scan_outcome outcome) {
   shown_text shown;
   const bool long_option = arg[1] == '-';
-  if (c == ':' && long_option)
+  if (outcome == scan_outcome::missing_argument && long_option)
     // TRANSLATORS: %s is the name of the option, "adjustment"; keep the two
     // dashes before it.  You may put your language's quotation marks in place
     // of the apostrophes.
     error(0, 0, translate("option '--%s' requires an argument"), adjustment_option_name);
-  else if (c == ':')
+  else if (outcome == scan_outcome::missing_argument)
     // TRANSLATORS: %c is the letter of the option, "n".  You may put your
     // language's quotation marks in place of the apostrophes.
     error(0, 0, translate("option requires an argument -- '%c'"), adjustment_option_letter);
@@ -135,38 +110,6 @@ static size_t character_size(const char *text) {
   exit(error_number == ENOENT ? exit_enoent : exit_cannot_invoke);
 }
 
-// Reads the options up to the command: the last adjustment given goes to
-// *adjustment_text. Returns the index of the command's name (argc if there
-// is none); ends the program on a usage error.
-static int scan_options(int argc, char **argv, const char **adjustment_text) {
-  int index = 1;
-  while (index < argc) {
-    const char *arg = argv[index];
-    if (is_numeric_shorthand(arg)) {
-      *adjustment_text = arg + 1;
-      ++index;
-      continue;
-    }
-    // The parser would take an empty name before '=' for an abbreviation
-    // of every long option: there is no such option.
-    if (arg[0] == '-' && arg[1] == '-' && arg[2] == '=')
-      report_option_error(arg, '?');
-    // The parser names the program after element 0 of the vector it is
-    // given, so the slot before the index (no longer needed) becomes it.
-    argv[index - 1] = const_cast<char *>(invocation_name);
-    optind = 0;
-    const int c = getopt_long(argc - index + 1, argv + index - 1, command_short_options,
-                              command_option_table, nullptr);
-    if (c == '?' || c == ':')
-      report_option_error(arg, c);
-    index += optind - 1;
-    if (c != adjustment_option_letter)
-      break;
-    *adjustment_text = optarg;
-  }
-  return index;
-}
-
 int main(int argc, char **argv) {
   // An empty argument vector (which Linux hands over as one empty argument)
   // or an empty name: the program then goes by its own name.
@@ -182,8 +125,11 @@ int main(int argc, char **argv) {
   handle_standard_options(argc, argv, VORL_PROGRAM_NAME, VORL_PACKAGE_NAME, VORL_PACKAGE_VERSION,
                           show_usage, VORL_AUTHOR, static_cast<const char *>(nullptr));
 
-  const char *adjustment_text = nullptr;
-  const int index = scan_options(argc, argv, &adjustment_text);
+  const option_scan scan = scan_options(argc, argv);
+  if (scan.outcome != scan_outcome::command)
+    report_option_error(argv[scan.index], scan.outcome);
+  const char *adjustment_text = scan.adjustment_text;
+  const int index = scan.index;
 
   long adjustment = adjustment_default;
   if (adjustment_text) {

@@ -9,8 +9,8 @@
 #include <string.h>
 
 void memory_exhausted() {
-  error(failure_status, 0, "%s", translate("memory exhausted"));
-  // error returns only when failure_status is 0; this must still not return.
+  report_error(failure_status, 0, "%s", translate("memory exhausted"));
+  // report_error returns only when failure_status is 0; this must still not return.
   abort();
 }
 

@@ -36,9 +36,9 @@ void close_stdout_at_exit() {
     const char *message = translate("write error");
     int error_number = errno;
     if (output_file_name)
-      error(0, error_number, "%s: %s", quote_colon(output_file_name), message);
+      report_error(0, error_number, "%s: %s", quote_colon(output_file_name), message);
     else
-      error(0, error_number, "%s", message);
+      report_error(0, error_number, "%s", message);
     _exit(failure_status);
   }
   if (close_stream_checked(stderr) != 0)

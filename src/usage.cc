@@ -1,6 +1,7 @@
 #include "usage.h"
 
 #include "config.h"
+#include "report_error.h"
 #include "translate.h"
 
 #include <stdio.h>
@@ -16,7 +17,7 @@ void show_usage(int status) {
   if (status != 0) {
     // TRANSLATORS: %s is the program name as invoked.  The grave accent and the
     // apostrophe quote "%s --help"; use your language's quotation marks.
-    fprintf(stderr, translate("Try `%s --help' for more information.\n"), invocation_name);
+    report_line(translate("Try `%s --help' for more information.\n"), invocation_name);
     exit(status);
   }
 

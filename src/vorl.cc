@@ -33,8 +33,9 @@ constexpr int exit_enoent = 127;
 // longer name is one that no system can run (it gets ENAMETOOLONG).
 constexpr size_t shown_text_max = PATH_MAX;
 constexpr char shown_text_cut[] = "...";
-// Room for the escaped form of shown_text_max bytes, each at most four.
-using shown_text = char[4 * shown_text_max + sizeof shown_text_cut];
+// Room for the escaped form of shown_text_max bytes, each at most four, and
+// the cut.
+static char shown[4 * shown_text_max + sizeof shown_text_cut];
 
 // The current vorlness; -1 is a valid value, so only errno tells failure.
 static int current_vorlness() {
@@ -42,16 +43,25 @@ static int current_vorlness() {
   const int vorlness = getpriority(PRIO_PROCESS, 0);
   const int error_number = errno;
   if (vorlness == -1 && error_number != 0)
-    error(EXIT_FAILURE, error_number, "%s", translate("cannot get vorlness"));
+    report_error(EXIT_FAILURE, error_number, "%s", translate("cannot get vorlness"));
   return vorlness;
 }
 
+// The bytes of the character at text (of size bytes) in the locale, at
+// least one: a byte that starts no character, or only a cut-off one, alone.
+static size_t character_size(const char *text, size_t size) {
+  mbstate_t state;
+  memset(&state, 0, sizeof state);
+  const size_t n = mbrtowc(nullptr, text, size, &state);
+  return n == 0 || n > size ? 1 : n;
+}
+
 // The size bytes of text escaped into shown, and cut (the cut shown) after
-// shown_text_max bytes: rendered in a buffer of the caller's, with no heap,
-// so that a diagnostic needs no memory that may not be there.
-static const char *escaped(shown_text &shown, const char *text, size_t size) {
+// shown_text_max bytes: rendered in a static buffer, with no heap and little
+// stack, so that a diagnostic needs no memory that may not be there.
+static const char *escaped(const char *text, size_t size) {
   const bool cut = size > shown_text_max;
-  quote_options options = {style_escape, {}};
+  const quote_options options = {style_escape, {}};
   const size_t length =
       quote_into_buffer(shown, sizeof shown, text, cut ? shown_text_max : size, &options);
   if (cut)
@@ -59,43 +69,33 @@ static const char *escaped(shown_text &shown, const char *text, size_t size) {
   return shown;
 }
 
-// The bytes of the character at text in the locale, at least one.
-static size_t character_size(const char *text) {
-  mbstate_t state;
-  memset(&state, 0, sizeof state);
-  const size_t size = strlen(text);
-  const size_t n = mbrtowc(nullptr, text, size, &state);
-  return n == 0 || n > size ? 1 : n;
-}
-
 // Reports the option arg that ended the scan with outcome, then the
 // try-help line. The texts are the familiar ones, and the option as typed
 // is shown escaped: it comes from outside.
 [[noreturn]] static void report_option_error(const char *arg, scan_outcome outcome) {
-  shown_text shown;
   const bool long_option = arg[1] == '-';
   if (outcome == scan_outcome::missing_argument && long_option)
     // TRANSLATORS: %s is the name of the option, "adjustment"; keep the two
     // dashes before it.  You may put your language's quotation marks in place
     // of the apostrophes.
-    error(0, 0, translate("option '--%s' requires an argument"), adjustment_option_name);
+    report_error(0, 0, translate("option '--%s' requires an argument"), adjustment_option_name);
   else if (outcome == scan_outcome::missing_argument)
     // TRANSLATORS: %c is the letter of the option, "n".  You may put your
     // language's quotation marks in place of the apostrophes.
-    error(0, 0, translate("option requires an argument -- '%c'"), adjustment_option_letter);
+    report_error(0, 0, translate("option requires an argument -- '%c'"), adjustment_option_letter);
   else if (long_option)
     // TRANSLATORS: %s is the option as typed, dashes included, with every
     // byte that cannot be printed shown as an escape such as \033.  You may
     // put your language's quotation marks in place of the apostrophes.
-    error(0, 0, translate("unrecognized option '%s'"), escaped(shown, arg, strlen(arg)));
+    report_error(0, 0, translate("unrecognized option '%s'"), escaped(arg, strlen(arg)));
   else
     // The only short option takes the rest of its argument, so the unknown
     // one is the character after the dash.
     // TRANSLATORS: %s is the character of the option as typed, shown as an
     // escape such as \331 when it cannot be printed.  You may put your
     // language's quotation marks in place of the apostrophes.
-    error(0, 0, translate("invalid option -- '%s'"),
-          escaped(shown, arg + 1, character_size(arg + 1)));
+    report_error(0, 0, translate("invalid option -- '%s'"),
+                 escaped(arg + 1, character_size(arg + 1, strlen(arg + 1))));
   show_usage(EXIT_FAILURE);
 }
 
@@ -105,8 +105,7 @@ static size_t character_size(const char *text) {
   // The name may hold any bytes, the terminal's control sequences among
   // them: what the locale cannot print is shown as escapes, a backslash
   // doubled, and a printable name reads as typed.
-  shown_text shown;
-  error(0, error_number, "%s", escaped(shown, name, strlen(name)));
+  report_error(0, error_number, "%s", escaped(name, strlen(name)));
   exit(error_number == ENOENT ? exit_enoent : exit_cannot_invoke);
 }
 
@@ -137,8 +136,8 @@ int main(int argc, char **argv) {
     if (xstrtol(adjustment_text, nullptr, 10, &value, "") > strtol_overflow)
       // TRANSLATORS: %s is the adjustment as typed, already between quotation
       // marks.
-      error(EXIT_FAILURE, 0, translate("invalid adjustment %s"),
-            quote_for_message(adjustment_text));
+      report_error(EXIT_FAILURE, 0, translate("invalid adjustment %s"),
+                   quote_for_message(adjustment_text));
     adjustment = value < adjustment_floor     ? adjustment_floor
                  : value > adjustment_ceiling ? adjustment_ceiling
                                               : value;
@@ -146,7 +145,7 @@ int main(int argc, char **argv) {
 
   if (index >= argc) {
     if (adjustment_text) {
-      error(0, 0, "%s", translate("a command must be given with an adjustment"));
+      report_error(0, 0, "%s", translate("a command must be given with an adjustment"));
       show_usage(EXIT_FAILURE);
     }
     printf("%d\n", current_vorlness());
@@ -157,8 +156,8 @@ int main(int argc, char **argv) {
   if (setpriority(PRIO_PROCESS, 0, static_cast<int>(vorlness + adjustment)) != 0) {
     const int error_number = errno;
     // Without the privilege to change it, the command still runs, unchanged.
-    error(error_number == EPERM ? 0 : EXIT_FAILURE, error_number, "%s",
-          translate("cannot set vorlness"));
+    report_error(error_number == EPERM ? 0 : EXIT_FAILURE, error_number, "%s",
+                 translate("cannot set vorlness"));
   }
 
   execvp(argv[index], argv + index);

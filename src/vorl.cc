@@ -33,9 +33,15 @@ constexpr int exit_enoent = 127;
 // longer name is one that no system can run (it gets ENAMETOOLONG).
 constexpr size_t shown_text_max = PATH_MAX;
 constexpr char shown_text_cut[] = "...";
-// Room for the escaped form of shown_text_max bytes, each at most four, and
-// the cut.
-static char shown[4 * shown_text_max + sizeof shown_text_cut];
+// Room for the escaped form of shown_text_max bytes, each at most four and a
+// backslash before a closing mark, and the cut.
+static char shown[5 * shown_text_max + sizeof shown_text_cut];
+
+// Bytes of a message's text, not terminated.
+struct mark {
+  const char *text;
+  size_t size;
+};
 
 // The current vorlness; -1 is a valid value, so only errno tells failure.
 static int current_vorlness() {
@@ -56,22 +62,57 @@ static size_t character_size(const char *text, size_t size) {
   return n == 0 || n > size ? 1 : n;
 }
 
-// The size bytes of text escaped into shown, and cut (the cut shown) after
-// shown_text_max bytes: rendered in a static buffer, with no heap and little
-// stack, so that a diagnostic needs no memory that may not be there.
-static const char *escaped(const char *text, size_t size) {
+// The closing mark that a message puts after its %s: what follows up to a
+// blank, another conversion or the end ("'" in English, a no-break space
+// and "»" in French).
+static mark closing_mark_of(const char *format) {
+  const char *at = format;
+  while (*at != '\0' && !(at[0] == '%' && at[1] == 's'))
+    at += at[0] == '%' && at[1] == '%' ? 2 : 1;
+  if (*at == '\0')
+    return {"", 0};
+  at += 2;
+  size_t size = 0;
+  while (at[size] != '\0' && at[size] != ' ' && at[size] != '%')
+    ++size;
+  return {at, size};
+}
+
+// The size bytes of text escaped into shown, with a backslash before each
+// character that starts closing (the mark that the message puts after the
+// text: so the text cannot seem to close the quotation, as the locale's
+// quoting style escapes its own mark), and cut (the cut shown) after
+// shown_text_max bytes. Rendered in a static buffer, with no heap and
+// little stack, so that a diagnostic needs no memory that may not be there.
+static const char *escaped(const char *text, size_t size, mark closing) {
   const bool cut = size > shown_text_max;
+  if (cut)
+    size = shown_text_max;
   const quote_options options = {style_escape, {}};
-  const size_t length =
-      quote_into_buffer(shown, sizeof shown, text, cut ? shown_text_max : size, &options);
+  size_t length = 0, start = 0;
+  for (size_t i = 0; closing.size != 0 && i < size; i += character_size(text + i, size - i)) {
+    if (closing.size > size - i || memcmp(text + i, closing.text, closing.size) != 0)
+      continue;
+    length +=
+        quote_into_buffer(shown + length, sizeof shown - length, text + start, i - start, &options);
+    shown[length++] = '\\';
+    start = i;
+  }
+  length += quote_into_buffer(shown + length, sizeof shown - length, text + start, size - start,
+                              &options);
   if (cut)
     memcpy(shown + length, shown_text_cut, sizeof shown_text_cut);
   return shown;
 }
 
+// Reports the option as typed (size bytes of text) with format, escaped as
+// it comes from outside.
+static void report_option(const char *format, const char *text, size_t size) {
+  report_error(0, 0, format, escaped(text, size, closing_mark_of(format)));
+}
+
 // Reports the option arg that ended the scan with outcome, then the
-// try-help line. The texts are the familiar ones, and the option as typed
-// is shown escaped: it comes from outside.
+// try-help line. The texts are the familiar ones.
 [[noreturn]] static void report_option_error(const char *arg, scan_outcome outcome) {
   const bool long_option = arg[1] == '-';
   if (outcome == scan_outcome::missing_argument && long_option)
@@ -87,15 +128,15 @@ static const char *escaped(const char *text, size_t size) {
     // TRANSLATORS: %s is the option as typed, dashes included, with every
     // byte that cannot be printed shown as an escape such as \033.  You may
     // put your language's quotation marks in place of the apostrophes.
-    report_error(0, 0, translate("unrecognized option '%s'"), escaped(arg, strlen(arg)));
+    report_option(translate("unrecognized option '%s'"), arg, strlen(arg));
   else
     // The only short option takes the rest of its argument, so the unknown
     // one is the character after the dash.
     // TRANSLATORS: %s is the character of the option as typed, shown as an
     // escape such as \331 when it cannot be printed.  You may put your
     // language's quotation marks in place of the apostrophes.
-    report_error(0, 0, translate("invalid option -- '%s'"),
-                 escaped(arg + 1, character_size(arg + 1, strlen(arg + 1))));
+    report_option(translate("invalid option -- '%s'"), arg + 1,
+                  character_size(arg + 1, strlen(arg + 1)));
   show_usage(EXIT_FAILURE);
 }
 
@@ -105,7 +146,7 @@ static const char *escaped(const char *text, size_t size) {
   // The name may hold any bytes, the terminal's control sequences among
   // them: what the locale cannot print is shown as escapes, a backslash
   // doubled, and a printable name reads as typed.
-  report_error(0, error_number, "%s", escaped(name, strlen(name)));
+  report_error(0, error_number, "%s", escaped(name, strlen(name), {"", 0}));
   exit(error_number == ENOENT ? exit_enoent : exit_cannot_invoke);
 }
 

@@ -240,6 +240,32 @@ TEST(translation, every_other_language) {
 }
 
 // A catalog added to po/LINGUAS gets its row above.
+// The closing mark that a translated option message puts after the option
+// gets a backslash inside it, as the quoting of the locale escapes its own.
+TEST(translation, closing_mark_inside_an_option_is_escaped) {
+  struct row {
+    const char *language;
+    std::string option, err;
+  };
+  const row rows[] = {
+      {"de", "--x\u201c ist \u201egut",
+       "vorl: nicht erkannte Option \u201e--x\\\u201c ist \u201egut\u201c\n"},
+      {"fr", "--a\u00a0\u00bb b",
+       "vorl: option \u00ab\u00a0--a\\\u00a0\u00bb b\u00a0\u00bb non reconnue\n"},
+      {"ja", "-\u300d",
+       "vorl: \u7121\u52b9\u306a\u30aa\u30d7\u30b7\u30e7\u30f3 -- \u300c\\\u300d\u300d\n"},
+      // A mark of the message that is not the closing one stays as typed.
+      {"de", "--x'y", "vorl: nicht erkannte Option \u201e--x'y\u201c\n"},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.language);
+    const run_result result =
+        run_program(localetest_request("C.UTF-8", r.language, {r.option, "true"}));
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), r.err);
+  }
+}
+
 TEST(translation, every_built_language_is_tested) {
   std::set<std::string> tested = {german.language, french.language};
   for (const language_texts &texts : other_languages)

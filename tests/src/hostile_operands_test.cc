@@ -189,6 +189,12 @@ TEST(hostile_operands, rejected_option_texts) {
       {utf8, "-\xc3", "invalid option -- '\\303'"},
       {c, "-\x1b[2J", "invalid option -- '\\033'"},
       {c, long_option, "unrecognized option '" + long_option.substr(0, PATH_MAX) + "...'"},
+      // The message's closing mark inside the option gets a backslash, so
+      // that the option cannot seem to end the quotation.
+      {c, "--it's", "unrecognized option '--it\\'s'"},
+      {utf8, "--x'", "unrecognized option '--x\\''"},
+      {c, "-'", "invalid option -- '\\''"},
+      {c, "--a\\'", "unrecognized option '--a\\\\\\''"},
   };
   for (const row &r : rows) {
     SCOPED_TRACE(std::string(r.locale.name) + " " + testing::PrintToString(r.option));

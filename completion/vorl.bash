@@ -45,7 +45,7 @@ _vorl()
         local options="-n --adjustment= --"
         # --help and --version act only as the single argument.
         ((COMP_CWORD == 1 && ${#COMP_WORDS[@]} == 2)) && options+=" --help --version"
-        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi

@@ -28,6 +28,8 @@ export PATH=$work/bin:/usr/bin:/bin LC_ALL=C
 unset BASH_COMPLETION_USER_DIR XDG_DATA_HOME
 export HOME=$work/home
 
+# Not followed: bash-completion's library is the system's.
+# shellcheck source=/dev/null
 source "$library"
 data_dirs=
 IFS=: read -ra dirs <<<"${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
@@ -58,7 +60,7 @@ pty_expect "$work" "$setup" -- env -i TERM=dumb HOME="$HOME" PATH="$PATH" LC_ALL
 compopt() { :; }
 _zzvorlstub() {
   handed="${COMP_WORDS[*]}|$COMP_CWORD"
-  COMPREPLY=($(compgen -W '--all --almost-all --block' -- "${COMP_WORDS[COMP_CWORD]}"))
+  mapfile -t COMPREPLY < <(compgen -W '--all --almost-all --block' -- "${COMP_WORDS[COMP_CWORD]}")
 }
 complete -F _zzvorlstub zzvorlstub
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the tests that check what is said about the catalogs.
 # catalog_languages LINGUAS: one line for each language that LINGUAS names,
 # in its order: the code, the language's name from the catalog's

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the install, prefix and package tests.
 #
 # installed_files LINGUAS MANUAL_CONFIG ZSH_DIR: what an install holds (and

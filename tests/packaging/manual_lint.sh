@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the manual page tests.
 #
 # manual_lint PAGE LABEL: what mandoc, groff and man warn about in PAGE (an

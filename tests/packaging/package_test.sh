@@ -31,6 +31,7 @@ mkdir -p "$work"
 "$cpack" --config "$config" -G 'DEB;RPM' -B "$work" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; exit 1; }
 one() { # one PATTERN: the one file in $work that matches
+  # shellcheck disable=SC2206 # $1 is a pattern, to be expanded here
   local found=("$work"/$1)
   [[ ${#found[@]} == 1 && -f ${found[0]} ]] || { echo "expected one $1 in $work" >&2; exit 1; }
   echo "${found[0]}"
@@ -99,7 +100,7 @@ want_deb=$( (grep -vxF "$(debian_replaced_files "$zsh_dir" | under_usr)" <<<"$wa
 perm() { # the octal permissions of an ls-style mode string
   awk '{ m = 0; for (i = 2; i <= 10; ++i) m = m * 2 + (substr($1, i, 1) != "-"); printf "%o\n", m }' <<<"$1"
 }
-deb_files= deb_dirs=
+deb_files='' deb_dirs=''
 while read -r mode owner _ _ _ path; do
   path=${path#./}
   [[ -n $path ]] || continue
@@ -126,7 +127,7 @@ expect_same ".deb directories" "$want_deb_dirs" "$(LC_ALL=C sort <<<"${deb_dirs%
 # -qlp --dump: path size time digest mode owner group ...).
 mkdir "$work/deb"
 dpkg-deb --extract "$deb" "$work/deb"
-rpm_files= rpm_dirs=
+rpm_files='' rpm_dirs=''
 while read -r path _ _ digest mode owner group config _; do
   path=${path#/}
   [[ $owner/$group == root/root ]] || fail ".rpm: not root's: $owner/$group $path"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the completion tests. replies_match LINE EXPECTED GOT: whether
 # the sorted, blank-joined replies GOT are EXPECTED, or, when EXPECTED ends
 # in "…", include each of its words. Prints the failure otherwise.

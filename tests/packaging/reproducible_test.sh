@@ -47,6 +47,7 @@ package_build "$work/second/source" "$work/second/build" 077 "$commit_time"
 
 failed=0
 for pattern in '*.deb' '*.rpm'; do
+  # shellcheck disable=SC2206 # the pattern is to be expanded here
   first=("$work"/first/$pattern)
   [[ ${#first[@]} == 1 && -f ${first[0]} ]] || { echo "expected one $pattern in $work/first"; exit 1; }
   name=${first[0]##*/}

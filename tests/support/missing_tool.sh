@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # missing_tool.sh REASON: stands in for a test whose tool is missing. Skips
 # (status 77) saying why, unless VORL_CI is set: the project's CI must have
 # every tool.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The checks that the set-up command tests make of each row's outcome. They
 # add to the caller's array "problems"; report_row prints the row's verdict
 # and sets the caller's "failed".
@@ -20,6 +21,7 @@ expect_stderr() {
 report_row() {
   local name=$1 problem
   if ((${#problems[@]})); then
+    # shellcheck disable=SC2034 # the caller's variable
     failed=1
     for problem in "${problems[@]}"; do echo "FAIL [$name]: $problem"; done
   else

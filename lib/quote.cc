@@ -46,7 +46,7 @@ int quote_options_set_byte(quote_options *options, char b, int on) {
   unsigned char byte = static_cast<unsigned char>(b);
   uint32_t *word = &or_default(options)->extra_quoted[byte / 32];
   unsigned shift = byte % 32;
-  int old = (*word >> shift) & 1;
+  const int old = static_cast<int>((*word >> shift) & 1U);
   *word ^= static_cast<uint32_t>((on & 1) ^ old) << shift;
   return old;
 }

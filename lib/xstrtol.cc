@@ -69,7 +69,7 @@ strtol_result xstrtol(const char *text, char **end_out, int strtol_base, long *v
   // A caller's fault, not the input's: checked in every build, NDEBUG or not.
   assert(0 <= strtol_base && strtol_base <= 36);
 
-  char *local_end;
+  char *local_end = nullptr;
   char **end = end_out ? end_out : &local_end;
 
   errno = 0;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -205,6 +206,40 @@ TEST(xstrtol, scaling_thresholds_are_exact) {
   // LONG_MIN, which the parser reaches without reporting an overflow.
   const std::string smallest_k = std::to_string(LONG_MIN / 1024) + "k";
   expect_outcome(smallest_k, list_a, {strtol_ok, LONG_MIN, static_cast<int>(smallest_k.size())});
+}
+
+// Each power letter scales by its own power of the unit, worked out apart
+// from the parser for 3 units: 3 times 1024 to the power p is 3 shifted by
+// 10p bits, where that fits in long below its sign bit, and 3 times 1000 to
+// the power p is a 3 and 3p zeros, which strtol reads (saturating where
+// long cannot hold it). Past the width of long, both saturate.
+TEST(xstrtol, each_power_letter_scales_by_its_power) {
+  const struct {
+    char letter;
+    int power;
+  } letters[] = {{'k', 1}, {'K', 1}, {'m', 2}, {'M', 2}, {'g', 3}, {'G', 3},
+                 {'t', 4}, {'T', 4}, {'P', 5}, {'E', 6}, {'Z', 7}, {'Y', 8}};
+  for (const auto &l : letters) {
+    SCOPED_TRACE(std::string("power letter ") + l.letter);
+    const int shift = 10 * l.power;
+    const bool binary_fits = shift + 2 < long_bits;
+    const long binary = binary_fits ? 3L << shift : LONG_MAX;
+    errno = 0;
+    const long decimal = strtol(("3" + std::string(3 * l.power, '0')).c_str(), nullptr, 10);
+    const bool decimal_fits = errno != ERANGE;
+    const std::string letter(1, l.letter);
+    const struct {
+      std::string suffix;
+      long value;
+      bool fits;
+    } forms[] = {{letter, binary, binary_fits},
+                 {letter + "iB", binary, binary_fits},
+                 {letter + "B", decimal, decimal_fits}};
+    for (const auto &f : forms)
+      expect_outcome(
+          "3" + f.suffix, list_a,
+          {f.fits ? strtol_ok : strtol_overflow, f.value, 1 + static_cast<int>(f.suffix.size())});
+  }
 }
 
 TEST(xstrtol, suffix_edge_cases) {

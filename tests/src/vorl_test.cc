@@ -50,7 +50,9 @@ static const std::vector<scan_row> &scan_rows() {
   static const std::vector<scan_row> rows = {
       {{}, 10},
       {{"-7"}, 7},
+      {{"-0"}, 0},
       {{"--7"}, -7},
+      {{"--0"}, 0},
       {{"-+7"}, 7},
       {{"-n", "7"}, 7},
       {{"-n7"}, 7},

@@ -63,6 +63,10 @@ void *__wrap_calloc(size_t count, size_t size) {
 
 } // extern "C"
 
+// A refusal ends with the exit handlers of the program: what runs after them
+// allocates for itself (a coverage build writes its counters then).
+static const int refusal_ends_at_exit = atexit([] { platform_refuses = false; });
+
 // The name error() puts before the message in every child below.
 const char program_name[] = "alloc_test";
 const std::string exhausted = std::string(program_name) + ": memory exhausted\n";

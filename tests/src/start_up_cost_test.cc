@@ -203,6 +203,9 @@ static std::string why_not_counted() {
   if (built_with_asan)
     return "AddressSanitizer's runtime sets up its shadow memory and interceptors "
            "before main: the counts say nothing of the build that ships";
+  if (built_with_coverage())
+    return "the coverage counters are counted and written before the exec: the counts say "
+           "nothing of the build that ships";
   if (access(valgrind.c_str(), X_OK) != 0)
     return "valgrind is not installed";
   if (runs_under_emulator())

@@ -29,7 +29,19 @@ run_result run_as_nobody(std::vector<std::string> args, std::string *skip) {
   request.argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", "vorl"};
   request.argv.insert(request.argv.end(), args.begin(), args.end());
   request.env = {"LC_ALL=C", "PATH=" + std::string(temp) + ":/usr/bin:/bin"};
+  // A coverage build's counters: nobody cannot write the build tree's, so
+  // they are written in the folder and moved there afterwards.
+  const std::string counters = new_coverage_counters_dir();
+  const std::string counters_here = std::string(temp) + "/counters";
+  if (!counters.empty()) {
+    fs::create_directory(counters_here, error);
+    chmod(counters_here.c_str(), 0777);
+    for (std::string &e : coverage_counters_environment(counters_here))
+      request.env.push_back(std::move(e));
+  }
   const run_result result = run_program(request);
+  if (!counters.empty())
+    fs::copy(counters_here, counters, fs::copy_options::recursive, error);
   fs::remove_all(temp, error);
   if (result.exited && result.status == 250)
     *skip = "setpriv cannot run vorl as nobody here";

@@ -3,6 +3,7 @@
 #include "memcheck_report.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -210,6 +211,48 @@ bool vorl_on_musl() {
 #endif
 }
 
+bool built_with_coverage() {
+#ifdef VORL_TEST_COVERAGE_COUNTERS
+  return true;
+#else
+  return false;
+#endif
+}
+
+std::string new_coverage_counters_dir() {
+#ifdef VORL_TEST_COVERAGE_COUNTERS
+  static std::atomic<unsigned> runs = 0;
+  return VORL_TEST_COVERAGE_COUNTERS "/" + std::to_string(getpid()) + "." + std::to_string(runs++);
+#else
+  return "";
+#endif
+}
+
+// The counters' file names are the build tree's, made absolute: the prefix
+// strips the build directory off them, so that each directory of counters
+// has the layout of the build tree.
+std::vector<std::string> coverage_counters_environment(const std::string &dir) {
+#ifdef VORL_TEST_COVERAGE_COUNTERS
+  if (!dir.empty())
+    return {"GCOV_PREFIX=" + dir, "GCOV_PREFIX_STRIP=" VORL_TEST_COVERAGE_STRIP,
+            "GCOV_ERROR_FILE=/dev/null"};
+#endif
+  (void)dir;
+  return {};
+}
+
+// A coverage build's program started here writes its counters into a
+// directory of its own, merged after the suite: a run under injected faults
+// may leave its files half written, and none may spoil another's.
+static void with_own_coverage_counters(std::vector<std::string> &env) {
+  const bool chosen = std::any_of(
+      env.begin(), env.end(), [](const std::string &e) { return e.rfind("GCOV_PREFIX=", 0) == 0; });
+  if (chosen)
+    return;
+  for (std::string &e : coverage_counters_environment(new_coverage_counters_dir()))
+    env.push_back(std::move(e));
+}
+
 run_result collect_child(pid_t pid, int out_fd, int err_fd, int timeout_seconds) {
   // Only a child of this process is signalled or waited for: kill and
   // waitpid take 0 and -1 for whole groups of processes.
@@ -284,6 +327,7 @@ run_result run_program(const run_request &original) {
 
   std::vector<std::string> args = request.argv;
   std::vector<std::string> env = request.env;
+  with_own_coverage_counters(env);
   std::vector<char *> c_args = c_vector(args);
   std::vector<char *> c_env = c_vector(env);
   char *no_args[] = {nullptr};

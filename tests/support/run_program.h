@@ -60,5 +60,19 @@ bool cross_compiled();
 // tests are this machine's.
 bool vorl_on_musl();
 
+// Whether the programs built here carry coverage counters (VORL_COVERAGE),
+// which they write before an exec and at their end.
+bool built_with_coverage();
+
+// In a coverage build, a directory of its own for the
+// coverage counters of one run, under the build's directory of counters
+// that the coverage check merges after the suite; "" in other builds.
+std::string new_coverage_counters_dir();
+
+// The environment that makes a coverage build's program write its counters
+// under dir (from new_coverage_counters_dir, or one to be moved there), and
+// send the complaints of a write that fails nowhere; nothing when dir is "".
+std::vector<std::string> coverage_counters_environment(const std::string &dir);
+
 // A description of the result for failure messages.
 std::string describe(const run_result &result);

@@ -52,7 +52,9 @@ mkdir -p "$HOME"
 setup="source $library; _zzvorlstub() { COMPREPLY=(\$(compgen -W '--block' -- \"\${COMP_WORDS[COMP_CWORD]}\")); }"
 setup+="; complete -F _zzvorlstub zzvorlstub"
 setup+="; bind -x '\"\\C-xb\": printf \"%s\\n\" \"\$READLINE_LINE\" >| $work/dump'; : >| $work/ready"
+# shellcheck disable=SC2034 # read by pty_expect
 pty_lines=('vorl --he' 'vorl -n 5 zzvorls' 'vorl -n 5 zzvorlstub --b')
+# shellcheck disable=SC2034 # read by pty_expect
 pty_wanted=('vorl --help ' 'vorl -n 5 zzvorlstub ' 'vorl -n 5 zzvorlstub --block ')
 pty_expect "$work" "$setup" -- env -i TERM=dumb HOME="$HOME" PATH="$PATH" LC_ALL=C \
   XDG_DATA_DIRS="${data_dirs%:}" bash --norc -i || pty_failed=1

@@ -53,7 +53,9 @@ expect 'vorl zzvorlstub -n 5 --al' '--all --almost-all'
 # At a terminal, an interactive fish completes vorl on a tab just the same.
 source "$(dirname "${BASH_SOURCE[0]}")/pty_complete.sh"
 setup="complete -c zzvorlstub -f -l block; bind \\cxb 'commandline >$work/dump'; touch $work/ready"
+# shellcheck disable=SC2034 # read by pty_expect
 pty_lines=('vorl --he' 'vorl -n 5 zzvorls' 'vorl -n 5 zzvorlstub --b')
+# shellcheck disable=SC2034 # read by pty_expect
 pty_wanted=('vorl --help ' 'vorl -n 5 zzvorlstub ' 'vorl -n 5 zzvorlstub --block ')
 pty_expect "$work" "$setup" -- env -i TERM=dumb HOME="$work/home" XDG_CONFIG_HOME="$work/home" \
   XDG_DATA_HOME="$work/home" XDG_CACHE_HOME="$work/home" PATH="$work/bin:$root$prefix/bin:/usr/bin:/bin" \

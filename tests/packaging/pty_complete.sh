@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the completion tests: completion as a user at a terminal gets it.
 #
 # pty_complete WORK SETUP LINE... -- COMMAND...: runs COMMAND, an
@@ -20,9 +21,9 @@ pty_complete() {
     # its line editor starts, just after SETUP has run; what comes before
     # is edited by the terminal (Ctrl-U would erase it).
     sleep 0.5
-    local line try
+    local line
     for line in "${lines[@]}"; do
-      for try in 1 2 3; do
+      for _ in 1 2 3; do
         printf '\025%s\t\030b\025' "$line"
         ! pty_wait_for "$work/dump" 50 || break
       done
@@ -48,6 +49,7 @@ pty_wait_for() {
 # pty_expect WORK SETUP -- COMMAND...: pty_complete with the lines of the
 # array pty_lines, each of which must become the same entry of pty_wanted;
 # prints a line for each, and fails if any differs.
+# shellcheck disable=SC2154 # pty_lines and pty_wanted are the caller's
 pty_expect() {
   local work=$1 setup=$2 got i status=0
   shift 3

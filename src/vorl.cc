@@ -102,7 +102,6 @@ static const char *escaped(const char *text, size_t size, mark closing) {
                               &options);
   if (cut)
     memcpy(shown + length, shown_text_cut, sizeof shown_text_cut);
-  // cppcheck-suppress CastIntegerToAddressAtReturn ; cppcheck 2.10 takes the array for an integer
   return shown;
 }
 

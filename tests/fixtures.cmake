@@ -16,6 +16,7 @@
 #   en/LC_MESSAGES/vorl-test-marks.mo      from locale/vorl-test-marks.po
 #   en/LC_MESSAGES/vorl-test-run-marks.mo  from locale/vorl-test-run-marks.po
 #   xx/LC_MESSAGES/galdrun.mo              from locale/xx.po
+#   yy/LC_MESSAGES/galdrun.mo              from locale/yy.po
 #
 # The target vorl_test_fixtures builds all of them. Every program made with
 # vorl_add_test depends on it and gets both directories as compile
@@ -45,7 +46,8 @@ set(vorl_test_catalogs
   en/galdrun=locale/en.po
   en/vorl-test-marks=locale/vorl-test-marks.po
   en/vorl-test-run-marks=locale/vorl-test-run-marks.po
-  xx/galdrun=locale/xx.po)
+  xx/galdrun=locale/xx.po
+  yy/galdrun=locale/yy.po)
 
 set(vorl_test_fixture_files)
 vorl_compile_locales(vorl_test_fixture_files ${VORL_TEST_LOCPATH} ${vorl_test_locales})

@@ -58,6 +58,32 @@ TEST(report_error, composes_each_kind_of_format) {
   }
 }
 
+// A format that is not composed in place is shown as it stands, and its
+// arguments are not read: conversions out of the positions there are, at
+// odds with each other or with a position left out, and a '%' at the end.
+// (Such a format can only come from a catalog; the compiler checks the
+// English ones, so these reach the function through a variable.)
+TEST(report_error, formats_not_composed_stand_as_they_are) {
+  const char *const formats[] = {
+      "%0$s",          "%10$s",      "%100$s",    "%123456789012$s",
+      "%1$s and %1$d", "%2$s alone", "%1$s %3$s", "ends in %",
+  };
+  for (const char *format : formats) {
+    SCOPED_TRACE(format);
+    const run_result result = in_child([format] { report_error(0, 0, format, "x", "y", "z"); });
+    EXPECT_EQ(result.status, child_body_returned) << describe(result);
+    EXPECT_EQ(result.err, name + ": " + format + "\n");
+  }
+}
+
+// A line with nothing in it is no write at all.
+TEST(report_error, an_empty_line_writes_nothing) {
+  const char *const empty = "";
+  const run_result result = in_child([empty] { report_line(empty, "unused"); });
+  EXPECT_EQ(result.status, child_body_returned) << describe(result);
+  EXPECT_EQ(result.err, "");
+}
+
 // A status other than 0 exits with it, after standard output went out
 // first, and the exit handlers run.
 TEST(report_error, flushes_standard_output_and_exits_with_the_status) {

@@ -498,8 +498,10 @@ TEST(vorl_failures, setpriority_receives_the_unclamped_sum) {
 // the catalogs of the build tree are mounted over that directory in a mount
 // namespace of the test's own, so nothing outside the build tree changes.
 // Catalog xx "translates" the formats and the command name that are printed
-// as they stand as well, so that a lookup of them would show.
-static run_result run_with_test_catalogs(std::vector<std::string> command) {
+// as they stand as well, so that a lookup of them would show; catalog yy has
+// the option messages in forms of their own.
+static run_result run_with_test_catalogs(std::vector<std::string> command,
+                                         const std::string &language = "xx") {
   run_request request;
   request.program = "/usr/bin/unshare";
   request.argv = {"unshare", "--mount", "--propagation", "private"};
@@ -511,7 +513,7 @@ static run_result run_with_test_catalogs(std::vector<std::string> command) {
   request.argv.insert(request.argv.end(), script.begin(), script.end());
   for (auto &word : command)
     request.argv.push_back(std::move(word));
-  request.env = {"LC_ALL=C.UTF-8", "LANGUAGE=xx", "LOCPATH=" VORL_TEST_LOCPATH,
+  request.env = {"LC_ALL=C.UTF-8", "LANGUAGE=" + language, "LOCPATH=" VORL_TEST_LOCPATH,
                  "PATH=" + path_dir + ":/usr/bin:/bin"};
   return run_program(request);
 }
@@ -589,4 +591,33 @@ TEST(vorl_catalog, messages_are_looked_up_and_formats_are_not) {
   }
   if (fault_rows_left_out)
     GTEST_SKIP() << "the rows with an injected fault: " << strace_unusable();
+}
+
+// The closing mark that the option is escaped against is what follows the
+// translation's %s, past a percent sign before it and up to a conversion
+// after it; a translation that gives the operand's position has none found,
+// and still composes its line.
+TEST(vorl_catalog, option_messages_in_other_forms_of_translation) {
+  if (vorl_on_musl())
+    GTEST_SKIP() << "musl's gettext translates nothing in its built-in C.UTF-8 locale, which "
+                    "this test runs in";
+  if (const std::string why = catalogs_unmountable(); !why.empty())
+    GTEST_SKIP() << why;
+  struct row {
+    std::vector<std::string> args;
+    std::string first_line;
+  };
+  const row rows[] = {
+      {{"--a\xc2\xbb\x1b"}, "vorl: 100% unknown: \u00ab--a\\\u00bb\\033\u00bb%"},
+      {{"-\x7f"}, "vorl: letter \\177 unknown"},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(testing::PrintToString(r.args));
+    std::vector<std::string> command = {"vorl"};
+    command.insert(command.end(), r.args.begin(), r.args.end());
+    const run_result result = run_with_test_catalogs(command, "yy");
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), r.first_line) << describe(result);
+  }
 }

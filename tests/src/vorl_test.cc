@@ -497,6 +497,9 @@ TEST(vorl_failures, setpriority_receives_the_unclamped_sum) {
 // The command's texts through a real catalog in the directory that it binds:
 // the catalogs of the build tree are mounted over that directory in a mount
 // namespace of the test's own, so nothing outside the build tree changes.
+// Where nothing is installed under the prefix yet, the directory is made on
+// a tmpfs mounted over its nearest existing parent, in that namespace alone;
+// a parent that holds the system's programs (/ or /usr) is not covered.
 // Catalog xx "translates" the formats and the command name that are printed
 // as they stand as well, so that a lookup of them would show; catalog yy has
 // the option messages in forms of their own.
@@ -508,8 +511,14 @@ static run_result run_with_test_catalogs(std::vector<std::string> command,
   if (geteuid() != 0)
     request.argv.push_back("--map-root-user");
   const std::vector<std::string> script = {
-      "sh", "-c", "mount --bind \"$0\" \"$1\" || exit 99; shift; exec \"$@\"", VORL_TEST_LOCALEDIR,
-      VORL_LOCALEDIR};
+      "sh", "-c",
+      "d=$1; while [ -n \"$d\" ] && [ ! -d \"$d\" ]; do d=${d%/*}; done; "
+      "if [ \"$d\" != \"$1\" ]; then "
+      "  case $d in ''|/usr) echo \"no directory $1\" >&2; exit 99;; esac; "
+      "  mount -t tmpfs tmpfs \"$d\" && mkdir -p \"$1\" || exit 99; "
+      "fi; "
+      "mount --bind \"$0\" \"$1\" || exit 99; shift; exec \"$@\"",
+      VORL_TEST_LOCALEDIR, VORL_LOCALEDIR};
   request.argv.insert(request.argv.end(), script.begin(), script.end());
   for (auto &word : command)
     request.argv.push_back(std::move(word));
@@ -520,9 +529,6 @@ static run_result run_with_test_catalogs(std::vector<std::string> command,
 
 // Why the test catalogs cannot be mounted here, or "" where they can.
 static std::string catalogs_unmountable() {
-  if (!fs::is_directory(VORL_LOCALEDIR))
-    return "no directory " VORL_LOCALEDIR " to mount the test catalogs over (nothing is "
-           "installed under the prefix)";
   const run_result result = run_with_test_catalogs({"true"});
   if (result.exited && result.status == 0)
     return "";

@@ -12,6 +12,9 @@
 # themselves (their cases skip where one is absent): a test NAME that skips
 # the same way when any TOOL is missing and passes otherwise.
 #
+# vorl_skipped_test(NAME REASON [MISSING]): the one way to register a test
+# that cannot run in this build: it prints REASON and skips (below).
+#
 # In the project's CI (the variable VORL_CI set and not empty, as .ci/run
 # sets it), everything must be installed: a missing tool fails the
 # configure, or, when VORL_CI is set only for the tests, the skipping test
@@ -63,6 +66,18 @@ function(vorl_first_missing out)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
+# vorl_skipped_test(NAME REASON [MISSING]): the test NAME stands in for one
+# that cannot run here: it prints REASON and skips. MISSING says that a tool
+# is missing: where VORL_CI is set when it runs, it fails instead.
+function(vorl_skipped_test name reason)
+  set(script [=[echo "$1"; exit 77]=])
+  if(ARGN STREQUAL "MISSING")
+    set(script [=[[ -z "${VORL_CI-}" ] || { echo "$1; CI must have every tool the tests use"; exit 1; }; echo "$1"; exit 77]=])
+  endif()
+  add_test(NAME ${name} COMMAND sh -c "${script}" skipped "${reason}")
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()
+
 # vorl_missing_tool_test(NAME TOOL): the test that stands in for NAME.
 function(vorl_missing_tool_test name tool)
   vorl_package_of(package ${tool})
@@ -72,8 +87,7 @@ function(vorl_missing_tool_test name tool)
   else()
     message(STATUS "${reason}; the test skips")
   endif()
-  add_test(NAME ${name} COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/missing_tool.sh "${reason}")
-  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  vorl_skipped_test(${name} "${reason}" MISSING)
 endfunction()
 
 function(vorl_test_needing name)

@@ -12,9 +12,8 @@ set -uo pipefail
 source_dir=$1 work=$2 generator=$3
 rm -rf "$work"
 project=$work/project
-mkdir -p "$project/tools" "$project/tests/support"
+mkdir -p "$project/tools" "$project/tests"
 cp "$source_dir/tests/needed_tools.cmake" "$project/tests/"
-cp "$source_dir/tests/support/missing_tool.sh" "$project/tests/support/"
 cat >"$project/tools/packages.txt" <<'LIST'
 # purpose package programs
 test  shell-pkg   sh
@@ -30,6 +29,7 @@ vorl_test_needing(lacks_a_program NEEDS sh vorl-absent-tool COMMAND sh -c "exit 
 vorl_test_needing(lacks_a_file NEEDS /vorl/absent/file COMMAND sh -c "exit 0")
 vorl_check_tools(checks_present_tools sh)
 vorl_check_tools(checks_absent_tools sh vorl-absent-tool)
+vorl_skipped_test(skips_for_a_reason "skips_for_a_reason: nothing to run here")
 if(DEFINED unlisted)
   vorl_test_needing(lacks_an_unlisted_tool NEEDS vorl-unlisted-tool COMMAND true)
 endif()
@@ -65,6 +65,10 @@ run_ctest "" local || fail "local tests failed: $(cat "$work/ctest.out")"
 for test in lacks_a_program lacks_a_file checks_absent_tools; do
   grep -qE "Test +#[0-9]+: $test \.+\*\*\*Skipped" "$work/ctest.out" || fail "$test did not skip"
 done
+grep -qE "Test +#[0-9]+: skips_for_a_reason \.+\*\*\*Skipped" "$work/ctest.out" ||
+  fail "skips_for_a_reason did not skip"
+grep -q ": nothing to run here$" <<<"$(ctest --test-dir "$work/local" -V -R skips_for_a_reason 2>&1)" ||
+  fail "the skip does not say why"
 grep -qE "Test +#[0-9]+: has_its_tool \.+ +Passed" "$work/ctest.out" || fail "has_its_tool did not pass"
 grep -q checks_present_tools "$work/ctest.out" && fail "checks_present_tools is a test though nothing is missing"
 
@@ -75,6 +79,8 @@ fi
 for test in lacks_a_program lacks_a_file checks_absent_tools; do
   grep -qE "Test +#[0-9]+: $test \.+\*\*\*Failed" "$work/ctest.out" || fail "$test did not fail in CI"
 done
+grep -qE "Test +#[0-9]+: skips_for_a_reason \.+\*\*\*Skipped" "$work/ctest.out" ||
+  fail "a skip for a reason other than a missing tool failed in CI"
 grep -q "vorl-absent-tool is missing (Debian package absent-pkg); CI must have every tool" "$work/ctest.out" ||
   fail "the CI failure does not name the tool and its package"
 

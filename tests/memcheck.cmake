@@ -1,17 +1,16 @@
 # A memcheck run of the command-level tests: the test programs that run the
 # built vorl, run again with the harness starting vorl under valgrind (see
-# run_program.cc). An invalid access or a definite leak makes vorl end with
-# status 99, which fails the case; the reports are in wrapper-logs/ in the
-# build tree. Valgrind and AddressSanitizer exclude each other, so the
+# run_program.cc), each case a test of its own (memcheck.SUITE.CASE) so that
+# ctest -j spreads them. An invalid access or a definite leak makes vorl end
+# with status 99, which fails the case; the reports are in wrapper-logs/ in
+# the build tree. Valgrind and AddressSanitizer exclude each other, so the
 # sanitizer build has no such run.
 if(CMAKE_CROSSCOMPILING_EMULATOR)
-  add_test(NAME memcheck COMMAND ${CMAKE_COMMAND} -E echo
+  vorl_skipped_test(memcheck
     "skipped: valgrind runs programs of this machine only, not those run by ${CMAKE_CROSSCOMPILING_EMULATOR}")
-  set_tests_properties(memcheck PROPERTIES SKIP_REGULAR_EXPRESSION "^skipped: ")
 elseif(VORL_MUSL)
-  add_test(NAME memcheck COMMAND ${CMAKE_COMMAND} -E echo
+  vorl_skipped_test(memcheck
     "skipped: in a static program valgrind cannot replace malloc and free, so it sees no leak")
-  set_tests_properties(memcheck PROPERTIES SKIP_REGULAR_EXPRESSION "^skipped: ")
 elseif(NOT VORL_SANITIZE)
   vorl_first_missing(missing valgrind)
   if(missing)
@@ -23,10 +22,11 @@ elseif(NOT VORL_SANITIZE)
     foreach(program vorl_test hostile_operands_test usage_test
             close_stdout_test version_banner_test)
       if(TARGET ${program})
-        add_test(NAME memcheck.${program} COMMAND ${program})
-        set_tests_properties(memcheck.${program} PROPERTIES
-          TIMEOUT 900
-          ENVIRONMENT "VORL_TEST_WRAPPER=${wrapper};TEST_TMPDIR=${CMAKE_CURRENT_BINARY_DIR}")
+        # Discovery passes on one value per property: two properties set
+        # the two variables.
+        gtest_discover_tests(${program} TEST_PREFIX memcheck. DISCOVERY_TIMEOUT 60
+          PROPERTIES TIMEOUT 900 ENVIRONMENT "VORL_TEST_WRAPPER=${wrapper}"
+            ENVIRONMENT_MODIFICATION "TEST_TMPDIR=set:${CMAKE_CURRENT_BINARY_DIR}")
       endif()
     endforeach()
   endif()

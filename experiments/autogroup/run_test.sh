@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# tools/autogroup-experiments without the privilege and the minutes its
+# experiments/autogroup/run without the privilege and the minutes its
 # experiments need: its usage line, and how it finds the CPU controller on a
 # cgroup v1 or v2 file system, tried on directories laid out like one.
 #
-# Usage: autogroup_experiments_test.sh SCRIPT WORK_DIR
+# Usage: run_test.sh SCRIPT WORK_DIR
 set -uo pipefail
 
 script=$1 work=$2
@@ -18,12 +18,12 @@ for arguments in "" "vorl extra"; do
   status=$?
   [[ $status == 2 ]] || fail "[${arguments:-no argument}]: status $status, expected 2"
   [[ ! -s $work/out ]] || fail "[${arguments:-no argument}]: wrote to stdout: $(<"$work/out")"
-  [[ $(<"$work/err") == "usage: tools/autogroup-experiments VORL_BINARY" ]] ||
+  [[ $(<"$work/err") == "usage: experiments/autogroup/run VORL_BINARY" ]] ||
     fail "[${arguments:-no argument}]: stderr \"$(<"$work/err")\""
 done
 ((failed)) || echo "ok usage line and status 2"
 
-# shellcheck source=../../tools/autogroup-experiments
+# shellcheck source=run
 source "$script"
 
 # Rows: name | the files to make under the root, PATH=CONTENT, separated by

@@ -1,8 +1,8 @@
-# Locales and message catalogs compiled into the build tree, so that tests
-# and fuzz targets use real ones without touching the system.
+# Locales compiled into the build tree, so that tests and fuzz targets use
+# real ones without touching the system (their catalogs are compiled by
+# vorl_compile_catalogs, in i18n.cmake).
 
 find_program(VORL_LOCALEDEF localedef REQUIRED)
-find_program(VORL_MSGFMT msgfmt REQUIRED)
 
 # vorl_compile_locales(FILES DIRECTORY NAME=SOURCE:CHARMAP...): compiles each
 # locale NAME from the locale source SOURCE and the character map CHARMAP
@@ -27,31 +27,6 @@ function(vorl_compile_locales files directory)
       COMMAND ${VORL_LOCALEDEF} ${byte_order} --no-warnings=ascii -i ${CMAKE_MATCH_2}
         -f ${CMAKE_MATCH_3} ${directory}/${CMAKE_MATCH_1}
       COMMENT "Compiling locale ${CMAKE_MATCH_1}"
-      VERBATIM)
-    list(APPEND made ${output})
-  endforeach()
-  set(${files} ${made} PARENT_SCOPE)
-endfunction()
-
-# vorl_compile_catalogs(FILES DIRECTORY LANGUAGE/DOMAIN=PO...): compiles each
-# catalog PO (relative to the calling directory's sources) into
-# DIRECTORY/LANGUAGE/LC_MESSAGES/DOMAIN.mo, for bindtextdomain. Appends the
-# files it makes to the list FILES.
-function(vorl_compile_catalogs files directory)
-  set(made ${${files}})
-  foreach(entry IN LISTS ARGN)
-    if(NOT entry MATCHES "^([^/]+)/([^=]+)=(.+)$")
-      message(FATAL_ERROR "a catalog is LANGUAGE/DOMAIN=PO, not \"${entry}\"")
-    endif()
-    set(po ${CMAKE_CURRENT_SOURCE_DIR}/${CMAKE_MATCH_3})
-    set(messages ${directory}/${CMAKE_MATCH_1}/LC_MESSAGES)
-    set(output ${messages}/${CMAKE_MATCH_2}.mo)
-    add_custom_command(
-      OUTPUT ${output}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${messages}
-      COMMAND ${VORL_MSGFMT} --check -o ${output} ${po}
-      DEPENDS ${po}
-      COMMENT "Compiling catalog ${CMAKE_MATCH_1}/${CMAKE_MATCH_2}"
       VERBATIM)
     list(APPEND made ${output})
   endforeach()

@@ -10,6 +10,32 @@ find_program(VORL_MSGFMT msgfmt REQUIRED)
 find_program(VORL_XGETTEXT xgettext)
 find_program(VORL_MSGMERGE msgmerge)
 
+# vorl_compile_catalogs(FILES DIRECTORY LANGUAGE/DOMAIN=PO...): checks and
+# compiles each catalog PO (relative to the calling directory's sources, or
+# absolute) into DIRECTORY/LANGUAGE/LC_MESSAGES/DOMAIN.mo, for
+# bindtextdomain. Appends the files it makes to the list FILES. The one rule
+# that compiles catalogs: the shipped ones, the tests' and the fuzzers'.
+function(vorl_compile_catalogs files directory)
+  set(made ${${files}})
+  foreach(entry IN LISTS ARGN)
+    if(NOT entry MATCHES "^([^/]+)/([^=]+)=(.+)$")
+      message(FATAL_ERROR "a catalog is LANGUAGE/DOMAIN=PO, not \"${entry}\"")
+    endif()
+    get_filename_component(po ${CMAKE_MATCH_3} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set(messages ${directory}/${CMAKE_MATCH_1}/LC_MESSAGES)
+    set(output ${messages}/${CMAKE_MATCH_2}.mo)
+    add_custom_command(
+      OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${messages}
+      COMMAND ${VORL_MSGFMT} --check -o ${output} ${po}
+      DEPENDS ${po}
+      COMMENT "Compiling catalog ${CMAKE_MATCH_1}/${CMAKE_MATCH_2}"
+      VERBATIM)
+    list(APPEND made ${output})
+  endforeach()
+  set(${files} ${made} PARENT_SCOPE)
+endfunction()
+
 set(VORL_BUILD_LOCALEDIR ${PROJECT_BINARY_DIR}/locale)
 set(VORL_PO_DIR ${PROJECT_SOURCE_DIR}/po)
 
@@ -42,17 +68,9 @@ string(APPEND VORL_LANGUAGE_LIST "${last_language}")
 
 set(catalogs)
 foreach(lang IN LISTS VORL_LINGUAS)
-  set(po ${VORL_PO_DIR}/${lang}.po)
-  set(mo_dir ${VORL_BUILD_LOCALEDIR}/${lang}/LC_MESSAGES)
-  add_custom_command(OUTPUT ${mo_dir}/${VORL_TEXT_DOMAIN}.mo
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${mo_dir}
-    COMMAND ${VORL_MSGFMT} --check --output-file=${mo_dir}/${VORL_TEXT_DOMAIN}.mo ${po}
-    DEPENDS ${po}
-    COMMENT "Compiling the ${lang} message catalog"
-    VERBATIM)
-  list(APPEND catalogs ${mo_dir}/${VORL_TEXT_DOMAIN}.mo)
+  vorl_compile_catalogs(catalogs ${VORL_BUILD_LOCALEDIR} ${lang}/${VORL_TEXT_DOMAIN}=${VORL_PO_DIR}/${lang}.po)
   # Relative, as every destination: cmake --install --prefix moves them too.
-  install(FILES ${mo_dir}/${VORL_TEXT_DOMAIN}.mo
+  install(FILES ${VORL_BUILD_LOCALEDIR}/${lang}/LC_MESSAGES/${VORL_TEXT_DOMAIN}.mo
     DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${lang}/LC_MESSAGES)
 endforeach()
 add_custom_target(vorl_catalogs ALL DEPENDS ${catalogs})

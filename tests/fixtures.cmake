@@ -17,9 +17,12 @@
 #   en/LC_MESSAGES/vorl-test-run-marks.mo  from locale/vorl-test-run-marks.po
 #   xx/LC_MESSAGES/galdrun.mo              from locale/xx.po
 #   yy/LC_MESSAGES/galdrun.mo              from locale/yy.po
+# TEST_CATALOG_DIR (tests/test_catalog in the build tree): the catalog of the
+# tests of the support library and the help text, locale "xx", domain
+# "vorl_test_catalog" (support/test_catalog.h), from test_catalog.po.in.
 #
 # The target vorl_test_fixtures builds all of them. Every program made with
-# vorl_add_test depends on it and gets both directories as compile
+# vorl_add_test depends on it and gets the three directories as compile
 # definitions of the same names. Add a locale to vorl_test_locales as
 # NAME=SOURCE:CHARMAP and a catalog to vorl_test_catalogs as
 # LANGUAGE/DOMAIN=FILE.
@@ -52,10 +55,15 @@ set(vorl_test_catalogs
 set(vorl_test_fixture_files)
 vorl_compile_locales(vorl_test_fixture_files ${VORL_TEST_LOCPATH} ${vorl_test_locales})
 vorl_compile_catalogs(vorl_test_fixture_files ${VORL_TEST_LOCALEDIR} ${vorl_test_catalogs})
+set(test_catalog_dir ${CMAKE_CURRENT_BINARY_DIR}/test_catalog)
+configure_file(test_catalog.po.in ${test_catalog_dir}/vorl_test_catalog.po @ONLY)
+vorl_compile_catalogs(vorl_test_fixture_files ${test_catalog_dir}
+  xx/vorl_test_catalog=${test_catalog_dir}/vorl_test_catalog.po)
 
 add_custom_target(vorl_test_fixtures ALL DEPENDS ${vorl_test_fixture_files})
 
 add_dependencies(vorl_test_support vorl_test_fixtures)
 target_compile_definitions(vorl_test_support PUBLIC
   VORL_TEST_LOCPATH="${VORL_TEST_LOCPATH}"
-  VORL_TEST_LOCALEDIR="${VORL_TEST_LOCALEDIR}")
+  VORL_TEST_LOCALEDIR="${VORL_TEST_LOCALEDIR}"
+  TEST_CATALOG_DIR="${test_catalog_dir}")

@@ -1,5 +1,5 @@
 // Switches the calling process (a forked child: the change is for good) to
-// the test message catalog that test_catalog.cmake compiles into the
+// the test message catalog that fixtures.cmake compiles into the
 // build tree, so that lookups in the default domain find its translations.
 #pragma once
 

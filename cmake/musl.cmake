@@ -37,7 +37,7 @@ if(NOT VORL_MUSL_SPECS)
 endif()
 
 add_library(vorl_musl INTERFACE)
-target_link_libraries(vorl_musl INTERFACE vorl_hardening)
+target_link_libraries(vorl_musl INTERFACE vorl_cxx20 vorl_hardening)
 target_compile_options(vorl_musl INTERFACE -specs=${VORL_MUSL_SPECS})
 target_link_options(vorl_musl INTERFACE -specs=${VORL_MUSL_SPECS} -static)
 set_property(TARGET vorl_musl PROPERTY INTERFACE_POSITION_INDEPENDENT_CODE OFF)

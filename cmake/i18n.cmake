@@ -1,6 +1,6 @@
 # Message catalogs of the domain "galdrun". Every po/<lang>.po named in
 # po/LINGUAS is checked and compiled at build time into
-# <build>/locale/<lang>/LC_MESSAGES/galdrun.mo, and installed under the
+# VORL_BUILD_LOCALEDIR/<lang>/LC_MESSAGES/galdrun.mo, and installed under the
 # prefix in GNUInstallDirs' LOCALEDIR, which is where the binary looks for
 # them (VORL_LOCALEDIR) unless told otherwise. The template and the catalogs
 # in po/ are brought up to date from the sources by the targets update-pot
@@ -36,7 +36,6 @@ function(vorl_compile_catalogs files directory)
   set(${files} ${made} PARENT_SCOPE)
 endfunction()
 
-set(VORL_BUILD_LOCALEDIR ${PROJECT_BINARY_DIR}/locale)
 set(VORL_PO_DIR ${PROJECT_SOURCE_DIR}/po)
 
 file(READ ${VORL_PO_DIR}/LINGUAS linguas)

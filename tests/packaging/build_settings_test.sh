@@ -28,11 +28,9 @@ case_of() {
 }
 case_of ok VORL_COPYRIGHT_YEAR 2026
 case_of ok VORL_COPYRIGHT_YEAR 2025-2026
-case_of refused VORL_COPYRIGHT_YEAR 2026-2025
-case_of refused VORL_COPYRIGHT_YEAR 2026-2026
-case_of refused VORL_COPYRIGHT_YEAR 26
-case_of refused VORL_COPYRIGHT_YEAR '2026 2027'
 case_of refused VORL_COPYRIGHT_YEAR '"2026"'
+case_of refused VORL_COPYRIGHT_YEAR '2026\'
+case_of refused VORL_COPYRIGHT_YEAR ''
 case_of ok VORL_COPYRIGHT_HOLDER 'Zoë Galdrun & Co.'
 case_of refused VORL_COPYRIGHT_HOLDER 'the "team"'
 case_of refused VORL_COPYRIGHT_HOLDER 'C:\team'

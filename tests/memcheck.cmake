@@ -22,11 +22,7 @@ elseif(NOT VORL_SANITIZE)
     foreach(program vorl_test hostile_operands_test usage_test
             close_stdout_test version_banner_test)
       if(TARGET ${program})
-        # Discovery passes on one value per property: two properties set
-        # the two variables.
-        gtest_discover_tests(${program} TEST_PREFIX memcheck. DISCOVERY_TIMEOUT 60
-          PROPERTIES TIMEOUT 900 ENVIRONMENT "VORL_TEST_WRAPPER=${wrapper}"
-            ENVIRONMENT_MODIFICATION "TEST_TMPDIR=set:${CMAKE_CURRENT_BINARY_DIR}")
+        vorl_add_cases(${program} PREFIX memcheck. WRAPPER "${wrapper}" TIMEOUT 900)
       endif()
     endforeach()
   endif()

@@ -68,13 +68,15 @@ endfunction()
 
 # vorl_skipped_test(NAME REASON [MISSING]): the test NAME stands in for one
 # that cannot run here: it prints REASON and skips. MISSING says that a tool
-# is missing: where VORL_CI is set when it runs, it fails instead.
+# is missing: where VORL_CI is set when it runs, it fails instead
+# (support/missing_tool.sh, which a test script that finds a tool missing
+# runs too).
 function(vorl_skipped_test name reason)
-  set(script [=[echo "$1"; exit 77]=])
   if(ARGN STREQUAL "MISSING")
-    set(script [=[[ -z "${VORL_CI-}" ] || { echo "$1; CI must have every tool the tests use"; exit 1; }; echo "$1"; exit 77]=])
+    add_test(NAME ${name} COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/missing_tool.sh "${reason}")
+  else()
+    add_test(NAME ${name} COMMAND sh -c [=[echo "$1"; exit 77]=] skipped "${reason}")
   endif()
-  add_test(NAME ${name} COMMAND sh -c "${script}" skipped "${reason}")
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
 

@@ -12,8 +12,9 @@ set -uo pipefail
 source_dir=$1 work=$2 generator=$3
 rm -rf "$work"
 project=$work/project
-mkdir -p "$project/tools" "$project/tests"
+mkdir -p "$project/tools" "$project/tests/support"
 cp "$source_dir/tests/needed_tools.cmake" "$project/tests/"
+cp "$source_dir/tests/support/missing_tool.sh" "$project/tests/support/"
 cat >"$project/tools/packages.txt" <<'LIST'
 # purpose package programs
 test  shell-pkg   sh

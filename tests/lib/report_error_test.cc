@@ -79,7 +79,12 @@ TEST(report_error, formats_not_composed_stand_as_they_are) {
 // A line with nothing in it is no write at all.
 TEST(report_error, an_empty_line_writes_nothing) {
   const char *const empty = "";
+  // The empty format is the case under test, which clang's format check
+  // would reject.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-zero-length"
   const run_result result = in_child([empty] { report_line(empty, "unused"); });
+#pragma GCC diagnostic pop
   EXPECT_EQ(result.status, child_body_returned) << describe(result);
   EXPECT_EQ(result.err, "");
 }

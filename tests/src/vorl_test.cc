@@ -538,11 +538,17 @@ static std::string catalogs_unmountable() {
   return "no mount namespace to mount the test catalogs in: " + said;
 }
 
-TEST(vorl_catalog, messages_are_looked_up_and_formats_are_not) {
+// Why the command's texts cannot be seen through the test catalogs here, or
+// "" where they can.
+static std::string catalogs_unusable() {
   if (vorl_on_musl())
-    GTEST_SKIP() << "musl's gettext translates nothing in its built-in C.UTF-8 locale, which "
-                    "this test runs in";
-  if (const std::string why = catalogs_unmountable(); !why.empty())
+    return "musl's gettext translates nothing in its built-in C.UTF-8 locale, which the "
+           "catalog tests run in";
+  return catalogs_unmountable();
+}
+
+TEST(vorl_catalog, messages_are_looked_up_and_formats_are_not) {
+  if (const std::string why = catalogs_unusable(); !why.empty())
     GTEST_SKIP() << why;
   struct row {
     const char *fault; // the fault strace injects, or null
@@ -604,10 +610,7 @@ TEST(vorl_catalog, messages_are_looked_up_and_formats_are_not) {
 // after it; a translation that gives the operand's position has none found,
 // and still composes its line.
 TEST(vorl_catalog, option_messages_in_other_forms_of_translation) {
-  if (vorl_on_musl())
-    GTEST_SKIP() << "musl's gettext translates nothing in its built-in C.UTF-8 locale, which "
-                    "this test runs in";
-  if (const std::string why = catalogs_unmountable(); !why.empty())
+  if (const std::string why = catalogs_unusable(); !why.empty())
     GTEST_SKIP() << why;
   struct row {
     std::vector<std::string> args;

@@ -145,13 +145,7 @@ TEST(hostile_operands, invalid_adjustment_is_shown_escaped) {
 
 // An option that vorl rejects, long or short, made of the hostile operands:
 // the diagnostic is one line safe on a terminal, then the try-help line.
-TEST(hostile_operands, rejected_option_is_shown_escaped) {
-  std::vector<std::string> options;
-  for (const std::string &operand : hostile) {
-    options.push_back("--" + operand);
-    options.push_back("-" + operand);
-  }
-  options.push_back("--" + long_operand(longest_argument - 2));
+static void expect_rejected_with_one_safe_line(const std::vector<std::string> &options) {
   const std::string try_help = "Try `vorl --help' for more information.\n";
   for (const locale_case &locale : locales) {
     for (size_t k = 0; k < options.size(); ++k) {
@@ -166,6 +160,23 @@ TEST(hostile_operands, rejected_option_is_shown_escaped) {
       EXPECT_EQ(result.err.substr(first_end), try_help);
     }
   }
+}
+
+// Two cases rather than one, so that a parallel run (of memcheck above all)
+// spreads them.
+TEST(hostile_operands, rejected_long_option_is_shown_escaped) {
+  std::vector<std::string> options;
+  for (const std::string &operand : hostile)
+    options.push_back("--" + operand);
+  options.push_back("--" + long_operand(longest_argument - 2));
+  expect_rejected_with_one_safe_line(options);
+}
+
+TEST(hostile_operands, rejected_short_option_is_shown_escaped) {
+  std::vector<std::string> options;
+  for (const std::string &operand : hostile)
+    options.push_back("-" + operand);
+  expect_rejected_with_one_safe_line(options);
 }
 
 // How the rejected option is shown: as the command name of a failed exec

@@ -4,11 +4,11 @@
 # -DCMAKE_INSTALL_PREFIX=$HOME/.local, then built and installed by that user,
 # write nothing outside the prefix and the build tree, and the prefix holds
 # exactly what an install holds (the zsh completion's directory given as an
-# absolute one under the prefix, as a packager's spec may give it). The installed vorl takes its catalogs from
-# there: with LANGUAGE=de it speaks German, as the build tree's catalogs
-# have it, and English once the prefix's German catalog is gone. The
-# configure says in one line that this build makes no packages, and cpack
-# refuses it.
+# absolute one under the prefix, as a packager's RPM recipe may give it).
+# The installed vorl takes its catalogs from there: with LANGUAGE=de it
+# speaks German, as the build tree's catalogs have it, and English once the
+# prefix's German catalog is gone. The configure says in one line that this
+# build makes no packages, and cpack refuses it.
 #
 # Run as root, all of it runs as nobody in a temporary folder that nobody can
 # enter, with a copy of the sources (the build tree and the sources may sit

@@ -59,7 +59,7 @@ offline configure "$cmake" -S "$tree" -B "$build" -G "$generator" -DCMAKE_BUILD_
 if grep -q '^VORL_GIT:FILEPATH=.*NOTFOUND$' "$build/CMakeCache.txt"; then echo "ok configured without git"; else
   fail "the configure found git: $(grep '^VORL_GIT:' "$build/CMakeCache.txt")"
 fi
-offline build "$cmake" --build "$build" --parallel 4
+offline build "$cmake" --build "$build" --parallel 8
 offline test "$ctest" --test-dir "$build" --parallel 4 --no-tests=error \
   -R '^(xstrtol|alloc_or_die|grow_or_die|quote|version_banner|usage|vorl_print|vorl_links|translation|manual_page|staged_install|close_stdout)' \
   -E '^memcheck\.'
